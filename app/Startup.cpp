@@ -1,0 +1,50 @@
+#include "app/Startup.h"
+
+#include "app/FileTypes.h"
+#include "app/Vexa.h"
+#include "app/Version.h"
+#include "menus/Menu.h"
+#include "windows/AboutWnd.h"
+
+#include <QGuiApplication>
+
+#include <exception>
+
+namespace vexa {
+
+std::unique_ptr<Vexa> createApplication(int& argc, char** argv, const MenuAccessor& menu) {
+    // Qt 6 scales for high-resolution screens by itself; say so before the application exists,
+    // and keep fractional factors (150 %) instead of rounding them.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+        Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    FileTypes::build();
+
+    auto application = std::make_unique<Vexa>(argc, argv);
+    application->setVersionData(version::Major, version::Minor, version::Bug,
+                                version::NonRelease, version::StageCode,
+                                QString::fromUtf8(version::CreditLine),
+                                QString::fromUtf8(version::ShortVersion),
+                                QString::fromUtf8(version::PackageInfo));
+    application->setMenuBar(menu ? menu() : instance::Menu());
+    application->registerAsApplication();
+    return application;
+}
+
+int runApplication(Vexa& application) {
+    instance::AboutWnd();
+    return application.exec();
+}
+
+int runProgram(int& argc, char** argv, const MenuAccessor& menu) {
+    try {
+        const auto application = createApplication(argc, argv, menu);
+        return runApplication(*application);
+    } catch (const std::exception& error) {
+        toolkit::Application::reportUnhandledError(error.what());
+    } catch (...) {
+        toolkit::Application::reportUnhandledError("unknown error");
+    }
+    return EXIT_FAILURE;
+}
+
+} // namespace vexa

@@ -1,0 +1,61 @@
+#include "toolkit/Application.h"
+
+#include "toolkit/MenuBar.h"
+
+#include <cstdio>
+#include <exception>
+
+namespace vexa::toolkit {
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+
+Application::~Application() {
+    if (registered_ == this)
+        registered_ = nullptr;
+    delete menuBar_;
+}
+
+void Application::setVersionData(qint64 majorVersion, qint64 minorVersion, qint64 bugVersion,
+                                 qint64 nonReleaseVersion, qint64 stageCode,
+                                 const QString& longVersion, const QString& shortVersion,
+                                 const QString& packageInfo) {
+    majorVersion_ = majorVersion;
+    minorVersion_ = minorVersion;
+    bugVersion_ = bugVersion;
+    nonReleaseVersion_ = nonReleaseVersion;
+    stageCode_ = stageCode;
+    longVersion_ = longVersion;
+    shortVersion_ = shortVersion;
+    packageInfo_ = packageInfo;
+    setApplicationName(packageInfo);
+    setApplicationVersion(shortVersion);
+}
+
+void Application::setMenuBar(MenuBar* menuBar) {
+    if (menuBar_ != menuBar)
+        delete menuBar_;
+    menuBar_ = menuBar;
+}
+
+void Application::registerAsApplication() { registered_ = this; }
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+    // Qt cannot carry an exception through its event loop, so a handler's fault ends the
+    // program here, after the report, instead of leaving it in an undefined state.
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        reportUnhandledError(error.what());
+    } catch (...) {
+        reportUnhandledError("unknown error");
+    }
+    exit(EXIT_FAILURE);
+    return false;
+}
+
+void Application::reportUnhandledError(const char* what) {
+    std::fprintf(stderr, "Unhandled error: %s\n", what);
+    std::fflush(stderr);
+}
+
+} // namespace vexa::toolkit

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QApplication>
+#include <QString>
+
+namespace vexa::toolkit {
+
+class MenuBar;
+
+// The application object: version data, the menu bar every window shows, and the report for
+// errors that nobody handled.
+class Application : public QApplication {
+    Q_OBJECT
+
+public:
+    Application(int& argc, char** argv);
+    ~Application() override;
+
+    void setVersionData(qint64 majorVersion, qint64 minorVersion, qint64 bugVersion,
+                        qint64 nonReleaseVersion, qint64 stageCode, const QString& longVersion,
+                        const QString& shortVersion, const QString& packageInfo);
+
+    qint64 MajorVersion() const { return majorVersion_; }
+    qint64 MinorVersion() const { return minorVersion_; }
+    qint64 BugVersion() const { return bugVersion_; }
+    qint64 NonReleaseVersion() const { return nonReleaseVersion_; }
+    qint64 StageCode() const { return stageCode_; }
+    QString LongVersion() const { return longVersion_; }
+    QString ShortVersion() const { return shortVersion_; }
+    QString PackageInfo() const { return packageInfo_; }
+    QString Copyright() const { return longVersion_; }
+    QString Version() const { return shortVersion_; }
+
+    // The application takes ownership: the bar's menus are widgets and must go before it does.
+    void setMenuBar(MenuBar* menuBar);
+    MenuBar* menuBar() const { return menuBar_; }
+
+    // From here on the object is the one the program reaches through its accessor.
+    void registerAsApplication();
+    static Application* registered() { return registered_; }
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    // Writes the report for an error nobody handled.
+    static void reportUnhandledError(const char* what);
+
+private:
+    qint64 majorVersion_ = 0;
+    qint64 minorVersion_ = 0;
+    qint64 bugVersion_ = 0;
+    qint64 nonReleaseVersion_ = 0;
+    qint64 stageCode_ = 0;
+    QString longVersion_;
+    QString shortVersion_;
+    QString packageInfo_;
+    MenuBar* menuBar_ = nullptr;
+
+    static inline Application* registered_ = nullptr;
+};
+
+} // namespace vexa::toolkit

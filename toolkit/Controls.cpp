@@ -1,0 +1,51 @@
+#include "toolkit/Controls.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace vexa::toolkit {
+
+void PushButton::mousePressEvent(QMouseEvent* event) {
+    if (mouseDown && mouseDown())
+        return;
+    QPushButton::mousePressEvent(event);
+}
+
+void TextField::keyPressEvent(QKeyEvent* event) {
+    if (keyDown && keyDown(event->text()))
+        return;
+    QLineEdit::keyPressEvent(event);
+}
+
+Canvas::Canvas(QWidget* parent) : QWidget(parent) {}
+
+void Canvas::setBackdrop(const QPixmap* picture) {
+    backdrop_ = picture;
+    update();
+}
+
+void Canvas::paintEvent(QPaintEvent*) {
+    if (!backdrop_)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(rect(), *backdrop_);
+}
+
+Line::Line(QPoint from, QPoint to, int thickness, const QColor& colour, QWidget* parent)
+    : QWidget(parent), from_(from), to_(to), colour_(colour) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    const QRect span = QRect(from, to).normalized();
+    setGeometry(span.x(), span.y(), std::max(span.width(), thickness),
+                std::max(span.height(), thickness));
+}
+
+void Line::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), colour_);
+}
+
+} // namespace vexa::toolkit

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QColor>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QWidget>
+
+#include <functional>
+
+namespace vexa::toolkit {
+
+// A push button that also reports the press itself, before any click.
+class PushButton : public QPushButton {
+    Q_OBJECT
+
+public:
+    using QPushButton::QPushButton;
+    std::function<bool()> mouseDown; // true consumes the press
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+};
+
+// A single-line text field whose key presses pass a handler first.
+class TextField : public QLineEdit {
+    Q_OBJECT
+
+public:
+    using QLineEdit::QLineEdit;
+    std::function<bool(const QString& key)> keyDown; // true consumes the key
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+// Paints its backdrop picture stretched to its own size; without one it paints nothing, so the
+// window shows through.
+class Canvas : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit Canvas(QWidget* parent = nullptr);
+    void setBackdrop(const QPixmap* picture);
+    const QPixmap* backdrop() const { return backdrop_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    const QPixmap* backdrop_ = nullptr;
+};
+
+// A horizontal or vertical line between two points of the parent.
+class Line : public QWidget {
+    Q_OBJECT
+
+public:
+    Line(QPoint from, QPoint to, int thickness, const QColor& colour, QWidget* parent = nullptr);
+    QPoint from() const { return from_; }
+    QPoint to() const { return to_; }
+    QColor colour() const { return colour_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QPoint from_;
+    QPoint to_;
+    QColor colour_;
+};
+
+} // namespace vexa::toolkit

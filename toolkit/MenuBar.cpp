@@ -1,0 +1,67 @@
+#include "toolkit/MenuBar.h"
+
+#include "toolkit/MenuItem.h"
+#include "toolkit/Window.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QWindow>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace vexa::toolkit {
+
+MenuBar::MenuBar() {
+    // Keep shortcuts under the same rule as the opened menus.
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &MenuBar::updateEnabling);
+}
+
+MenuBar::~MenuBar() { qDeleteAll(entries_); }
+
+void MenuBar::append(MenuItem* entry) {
+    entries_.append(entry);
+    connect(entry, &MenuItem::menuAboutToShow, this, &MenuBar::updateEnabling);
+}
+
+MenuItem* MenuBar::child(const QString& name) const {
+    for (MenuItem* entry : entries_) {
+        if (entry->Name() == name)
+            return entry;
+    }
+    return nullptr;
+}
+
+MenuItem* MenuBar::findItem(const QString& name) const {
+    for (MenuItem* entry : entries_) {
+        if (entry->Name() == name)
+            return entry;
+        if (MenuItem* found = entry->findInTree(name))
+            return found;
+    }
+    return nullptr;
+}
+
+void MenuBar::installOn(QMainWindow* window) const {
+    QMenuBar* bar = window->menuBar();
+    for (MenuItem* entry : entries_) {
+        if (!entry->Text().isEmpty())
+            bar->addAction(entry);
+    }
+}
+
+void MenuBar::updateEnabling() const {
+    const auto reset = [](const auto& self, const QList<MenuItem*>& items) -> void {
+        for (MenuItem* item : items) {
+            if (!item->children().isEmpty())
+                self(self, item->children());
+            else
+                item->setEnabled(item->AutoEnable());
+        }
+    };
+    reset(reset, entries_);
+    if (auto* front = qobject_cast<Window*>(QApplication::activeWindow()))
+        front->Event_EnableMenuItems();
+}
+
+} // namespace vexa::toolkit

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class QMainWindow;
+
+namespace vexa::toolkit {
+
+class MenuItem;
+
+// The application's one menu bar. Each window shows it through a bar of its own that holds the
+// same actions.
+class MenuBar : public QObject {
+    Q_OBJECT
+
+public:
+    MenuBar();
+    ~MenuBar() override;
+
+    void append(MenuItem* entry);
+    const QList<MenuItem*>& entries() const { return entries_; }
+    MenuItem* child(const QString& name) const;   // a direct child of the bar
+    MenuItem* findItem(const QString& name) const; // anywhere in the tree
+
+    // Shows the bar in the window; entries with an empty caption are left out of the view.
+    void installOn(QMainWindow* window) const;
+
+    // Auto-enabled items on, the others off, then the frontmost window's enabling event.
+    void updateEnabling() const;
+
+private:
+    QList<MenuItem*> entries_;
+};
+
+} // namespace vexa::toolkit

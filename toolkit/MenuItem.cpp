@@ -1,0 +1,63 @@
+#include "toolkit/MenuItem.h"
+
+#include "toolkit/Window.h"
+
+#include <QCoreApplication>
+#include <QKeySequence>
+#include <QMenu>
+
+namespace vexa::toolkit {
+
+MenuItem::MenuItem() {
+    connect(this, &QAction::triggered, this, [this] { runFrontWindowMenuHandler(Name()); });
+}
+
+MenuItem::~MenuItem() {
+    // Children and the popup go first: they refer back to this action.
+    menu_.reset();
+    qDeleteAll(children_);
+}
+
+void MenuItem::setText(const QString& text) {
+    QAction::setText(text);
+    setSeparator(text == QLatin1String("-"));
+    if (menu_)
+        menu_->setTitle(text);
+}
+
+void MenuItem::setCommandKey(const QString& key) {
+    commandKey_ = key;
+    setShortcut(QKeySequence::fromString(key, QKeySequence::PortableText));
+}
+
+void MenuItem::append(MenuItem* child) {
+    if (!menu_) {
+        menu_ = std::make_unique<QMenu>(text());
+        setMenu(menu_.get());
+        connect(menu_.get(), &QMenu::aboutToShow, this, &MenuItem::menuAboutToShow);
+    }
+    connect(child, &MenuItem::menuAboutToShow, this, &MenuItem::menuAboutToShow);
+    children_.append(child);
+    // An empty caption would show as a blank, dead row: such items exist but are not shown.
+    if (!child->Text().isEmpty())
+        menu_->addAction(child);
+}
+
+MenuItem* MenuItem::findInTree(const QString& name) {
+    for (MenuItem* child : children_) {
+        if (child->Name() == name)
+            return child;
+        if (MenuItem* found = child->findInTree(name))
+            return found;
+    }
+    return nullptr;
+}
+
+QuitMenuItem::QuitMenuItem() {
+    setMenuRole(QAction::QuitRole);
+    connect(this, &QAction::triggered, qApp, [] { QCoreApplication::exit(0); });
+}
+
+AppleMenuItem::AppleMenuItem() { setMenuRole(QAction::AboutRole); }
+
+} // namespace vexa::toolkit

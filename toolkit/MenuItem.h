@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QAction>
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+class QMenu;
+
+namespace vexa::toolkit {
+
+// One entry of the menu bar, found by its name. The same action object appears in the menu bar
+// of every window, so its enabled state is the same everywhere.
+class MenuItem : public QAction {
+    Q_OBJECT
+
+public:
+    MenuItem();
+    ~MenuItem() override;
+
+    QString Name() const { return objectName(); }
+    void setName(const QString& name) { setObjectName(name); }
+    QString Text() const { return text(); }
+    void setText(const QString& text); // "-" makes a separator
+    QString CommandKey() const { return commandKey_; }
+    void setCommandKey(const QString& key); // "Ctrl+Q"; empty for none
+    bool AutoEnable() const { return autoEnable_; }
+    void setAutoEnable(bool on) { autoEnable_ = on; }
+
+    // Appends a child, turning this entry into a menu on the first one.
+    void append(MenuItem* child);
+    const QList<MenuItem*>& children() const { return children_; }
+    MenuItem* findInTree(const QString& name);
+
+signals:
+    // This entry's menu, or one below it, is about to open.
+    void menuAboutToShow();
+
+private:
+    QString commandKey_;
+    bool autoEnable_ = false;
+    QList<MenuItem*> children_;
+    std::unique_ptr<QMenu> menu_;
+};
+
+// Chosen, it asks the application to quit with status 0, without any window's handler.
+class QuitMenuItem : public MenuItem {
+    Q_OBJECT
+
+public:
+    QuitMenuItem();
+};
+
+// Belongs in the platform's application menu where there is one (macOS).
+class AppleMenuItem : public MenuItem {
+    Q_OBJECT
+
+public:
+    AppleMenuItem();
+};
+
+} // namespace vexa::toolkit

@@ -1,0 +1,104 @@
+#include "toolkit/Window.h"
+
+#include "toolkit/Application.h"
+#include "toolkit/MenuBar.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPalette>
+
+namespace vexa::toolkit {
+namespace {
+
+// The content area asks its window for exactly the size the settings give.
+class Content : public QWidget {
+public:
+    explicit Content(QSize size) : size_(size) {}
+    QSize sizeHint() const override { return size_; }
+
+private:
+    QSize size_;
+};
+
+Qt::WindowFlags flagsFor(const WindowSettings& settings) {
+    Qt::WindowFlags flags = settings.frame == FrameType::ModalDialog ? Qt::Dialog : Qt::Window;
+    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
+    if (settings.closeBox)
+        flags |= Qt::WindowCloseButtonHint;
+    if (settings.minimizeBox)
+        flags |= Qt::WindowMinimizeButtonHint;
+    if (settings.maximizeBox)
+        flags |= Qt::WindowMaximizeButtonHint;
+    return flags;
+}
+
+} // namespace
+
+Window::Window(const WindowSettings& settings) : content_(new Content(settings.contentSize)) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(flagsFor(settings));
+    setWindowTitle(settings.title);
+
+    QPalette palette = content_->palette();
+    palette.setColor(QPalette::Window, settings.background);
+    content_->setPalette(palette);
+    content_->setAutoFillBackground(true);
+    if (settings.resizable) {
+        content_->setMinimumSize(settings.minimumSize);
+        content_->setMaximumSize(settings.maximumSize);
+    } else {
+        content_->setFixedSize(settings.contentSize);
+    }
+    setCentralWidget(content_);
+
+    if (settings.menuBarShown) {
+        if (auto* application = Application::registered(); application && application->menuBar())
+            application->menuBar()->installOn(this);
+    }
+    resize(sizeHint());
+}
+
+void Window::showAndActivate() {
+    show();
+    raise();
+    activateWindow();
+}
+
+bool Window::runMenuHandler(const QString& itemName) {
+    const auto handler = menuHandlers_.constFind(itemName);
+    return handler != menuHandlers_.constEnd() && (*handler)();
+}
+
+void Window::AddMenuHandler(const QString& itemName, MenuHandler handler) {
+    menuHandlers_.insert(itemName, std::move(handler));
+}
+
+void Window::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        Event_Activate();
+}
+
+void Window::closeEvent(QCloseEvent* event) {
+    Event_Close();
+    event->accept();
+}
+
+void Window::keyPressEvent(QKeyEvent* event) {
+    if (!Event_KeyDown(event->text()))
+        QMainWindow::keyPressEvent(event);
+}
+
+void Window::mousePressEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    if (!Event_MouseDown(at.x(), at.y()))
+        QMainWindow::mousePressEvent(event);
+}
+
+void runFrontWindowMenuHandler(const QString& itemName) {
+    if (auto* front = qobject_cast<Window*>(QApplication::activeWindow()))
+        front->runMenuHandler(itemName);
+}
+
+} // namespace vexa::toolkit

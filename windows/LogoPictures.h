@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QPixmap>
+
+// The two logos, read from "Vexa32.jpg" and "Vexa64.jpg" among the application's resource files
+// on first use and kept for the rest of the run. Null while the file cannot be found.
+namespace vexa::pictures {
+
+const QPixmap* Vexa32();
+const QPixmap* Vexa64();
+
+} // namespace vexa::pictures

@@ -1,0 +1,56 @@
+#include "windows/Qwindow.h"
+
+#include "toolkit/AnchoredLayout.h"
+#include "windows/FormulaText.h"
+
+#include <QFontDatabase>
+
+namespace vexa {
+namespace {
+
+toolkit::WindowSettings settings() {
+    toolkit::WindowSettings window;
+    window.title = QStringLiteral("Formula");
+    window.contentSize = {500, 460};
+    window.minimumSize = {64, 64};
+    window.maximumSize = {1000, 800};
+    window.resizable = true;
+    window.closeBox = true;
+    window.minimizeBox = false;
+    window.maximizeBox = false;
+    return window;
+}
+
+} // namespace
+
+Qwindow::Qwindow() : Window(settings()) { createControls(); }
+
+void Qwindow::createControls() {
+    QWidget* area = content();
+    auto* layout = new toolkit::AnchoredLayout(area, {500, 460});
+
+    auto* text = new QTextEdit(area);
+    text->setObjectName("StaticText1");
+    text->setAcceptRichText(true);
+    text->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    text->setLineWrapMode(QTextEdit::WidgetWidth);
+    text->setTabChangesFocus(true);
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPointSize(12);
+    text->setFont(font);
+    QPalette palette = text->palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Text, Qt::black);
+    text->setPalette(palette);
+    text->setPlainText(formulaText());
+    layout->anchor(text, {-1, -1, 500, 460});
+}
+
+void Qwindow::Event_Close() { instance::Qwindow()->hide(); }
+
+namespace instance {
+vexa::Qwindow* Qwindow() { return toolkit::singleInstance<vexa::Qwindow>(); }
+} // namespace instance
+
+} // namespace vexa
