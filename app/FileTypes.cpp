@@ -32,8 +32,14 @@ void build() {
     list().append(untitled);
 }
 
-const toolkit::FileType& Text() { return entry(0); }
-const toolkit::FileType& UntitledType() { return entry(1); }
-const QList<toolkit::FileType>& all() { return list(); }
+const toolkit::FileType& Text() {
+    return entry(0);
+}
+const toolkit::FileType& UntitledType() {
+    return entry(1);
+}
+const QList<toolkit::FileType>& all() {
+    return list();
+}
 
 } // namespace vexa::FileTypes

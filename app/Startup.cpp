@@ -1,13 +1,12 @@
 #include "app/Startup.h"
 
 #include "app/FileTypes.h"
-#include "app/Vexa.h"
 #include "app/Version.h"
+#include "app/Vexa.h"
 #include "menus/Menu.h"
 #include "windows/AboutWnd.h"
 
 #include <QGuiApplication>
-
 #include <exception>
 
 namespace vexa {
@@ -20,9 +19,8 @@ std::unique_ptr<Vexa> createApplication(int& argc, char** argv, const MenuAccess
     FileTypes::build();
 
     auto application = std::make_unique<Vexa>(argc, argv);
-    application->setVersionData(version::Major, version::Minor, version::Bug,
-                                version::NonRelease, version::StageCode,
-                                QString::fromUtf8(version::CreditLine),
+    application->setVersionData(version::Major, version::Minor, version::Bug, version::NonRelease,
+                                version::StageCode, QString::fromUtf8(version::CreditLine),
                                 QString::fromUtf8(version::ShortVersion),
                                 QString::fromUtf8(version::PackageInfo));
     application->setMenuBar(menu ? menu() : instance::Menu());

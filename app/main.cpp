@@ -1,3 +1,5 @@
 #include "app/Startup.h"
 
-int main(int argc, char** argv) { return vexa::runProgram(argc, argv); }
+int main(int argc, char** argv) {
+    return vexa::runProgram(argc, argv);
+}

@@ -117,7 +117,9 @@ void ControlWnd::createControls() {
     auto* help = makeButton(area, "QBtn", {226, 345, 50, 40}, "?", systemFont(16, true));
     help->setAccessibleName(QStringLiteral("Formula help"));
     help->setAccessibleDescription(QStringLiteral("Opens the window explaining the formula"));
-    help->mouseDown = [this] { return QBtn_MouseDown(); };
+    help->mouseDown = [this] {
+        return QBtn_MouseDown();
+    };
 
     auto* result = makeField(area, "DiffFld", {380, 281, 60, 24}, systemFont(12));
     result->setAlignment(Qt::AlignCenter);
@@ -144,11 +146,15 @@ void ControlWnd::createControls() {
     logo->lower(); // the credit overlaps its bottom edge and stays readable
 
     auto* a = makeInput(area, "AFld", 196, QStringLiteral("Reliability of Test A"));
-    a->keyDown = [this](const QString& key) { return AFld_KeyDown(key); };
+    a->keyDown = [this](const QString& key) {
+        return AFld_KeyDown(key);
+    };
     connect(a, &QLineEdit::returnPressed, calc, &QPushButton::click);
 
     auto* b = makeInput(area, "BFld", 232, QStringLiteral("Reliability of Test B"));
-    b->keyDown = [this](const QString& key) { return BFld_KeyDown(key); };
+    b->keyDown = [this](const QString& key) {
+        return BFld_KeyDown(key);
+    };
     connect(b, &QLineEdit::returnPressed, calc, &QPushButton::click);
 
     setTabOrder(a, b);
@@ -197,17 +203,25 @@ bool ControlWnd::QBtn_MouseDown() {
     return false;
 }
 
-bool ControlWnd::AFld_KeyDown(const QString&) { return false; }
-bool ControlWnd::BFld_KeyDown(const QString&) { return false; }
+bool ControlWnd::AFld_KeyDown(const QString&) {
+    return false;
+}
+bool ControlWnd::BFld_KeyDown(const QString&) {
+    return false;
+}
 
 void ControlWnd::AddMenuHandlers() {
     AddMenuHandler(QStringLiteral("AboutMenuItem"), [this] { return _AboutMenuItem_Action(); });
     AddMenuHandler(QStringLiteral("AboutVexa"), [this] { return _AboutVexa_Action(); });
 }
 
-void ControlWnd::Event_Close() { QCoreApplication::exit(0); }
+void ControlWnd::Event_Close() {
+    QCoreApplication::exit(0);
+}
 
-void ControlWnd::Event_Activate() { instance::AboutWnd()->hide(); }
+void ControlWnd::Event_Activate() {
+    instance::AboutWnd()->hide();
+}
 
 void ControlWnd::Event_EnableMenuItems() {
     instance::ControlMenuItem()->setEnabled(false);
@@ -220,10 +234,14 @@ bool ControlWnd::_AboutMenuItem_Action() {
     return false;
 }
 
-bool ControlWnd::_AboutVexa_Action() { return _AboutMenuItem_Action(); }
+bool ControlWnd::_AboutVexa_Action() {
+    return _AboutMenuItem_Action();
+}
 
 namespace instance {
-vexa::ControlWnd* ControlWnd() { return toolkit::singleInstance<vexa::ControlWnd>(); }
+vexa::ControlWnd* ControlWnd() {
+    return toolkit::singleInstance<vexa::ControlWnd>();
+}
 } // namespace instance
 
 } // namespace vexa

@@ -8,7 +8,9 @@
 namespace vexa {
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 std::string_view takeDigits(std::string_view text, std::size_t& pos) {
     const std::size_t start = pos;
@@ -74,7 +76,9 @@ double toDouble(const DecimalText& number) {
     return number.negative ? -magnitude : magnitude;
 }
 
-double textToNumber(std::string_view text) { return toDouble(parseDecimal(text)); }
+double textToNumber(std::string_view text) {
+    return toDouble(parseDecimal(text));
+}
 
 std::string formatThousandths(bool negative, std::string_view thousandthsDigits, Pattern pattern) {
     std::string digits(withoutLeadingZeros(thousandthsDigits));
@@ -102,9 +106,9 @@ std::string formatPattern(double value, Pattern pattern) {
     // precision writes it exactly and the rounding below sees its true digits.
     constexpr int exactPrecision = 1074;
     std::array<char, 1500> buffer{};
-    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
-                                            std::fabs(value), std::chars_format::fixed,
-                                            exactPrecision);
+    const auto [end, error] =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(value),
+                      std::chars_format::fixed, exactPrecision);
     const std::string_view exact(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
     const auto point = exact.find('.');
     std::string thousandths(exact.substr(0, point));

@@ -44,8 +44,8 @@ public:
         for (std::size_t i = 0; i < limbs_.size(); ++i) {
             std::uint64_t carry = 0;
             for (std::size_t j = 0; j < other.limbs_.size(); ++j) {
-                const std::uint64_t sum = product.limbs_[i + j] +
-                                          std::uint64_t{limbs_[i]} * other.limbs_[j] + carry;
+                const std::uint64_t sum =
+                    product.limbs_[i + j] + std::uint64_t{limbs_[i]} * other.limbs_[j] + carry;
                 product.limbs_[i + j] = static_cast<std::uint32_t>(sum % Base);
                 carry = sum / Base;
             }
@@ -56,8 +56,8 @@ public:
     }
 
     BigDecimalInt timesPowerOfTen(std::size_t exponent) const {
-        static constexpr std::uint32_t powers[] = {1,      10,      100,      1'000,      10'000,
-                                                   100'000, 1'000'000, 10'000'000, 100'000'000};
+        static constexpr std::uint32_t powers[] = {
+            1, 10, 100, 1'000, 10'000, 100'000, 1'000'000, 10'000'000, 100'000'000};
         BigDecimalInt result = *this;
         result.multiplyBySmall(powers[exponent % 9]);
         if (!result.limbs_.empty())

@@ -21,8 +21,7 @@ QValidator::State ReliabilityInput::validate(QString& input, int& pos) const {
     if (fraction.size() > 4)
         return Invalid;
     // Keep the cursor in front of the same digits as before.
-    const int digitsAfterCursor =
-        static_cast<int>(std::min(input.size() - pos, fraction.size()));
+    const int digitsAfterCursor = static_cast<int>(std::min(input.size() - pos, fraction.size()));
     input = QLatin1Char('.') + fraction;
     pos = static_cast<int>(input.size()) - digitsAfterCursor;
     return Acceptable;

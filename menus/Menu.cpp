@@ -21,7 +21,8 @@ template <class Kind> Kind* findItem(const QString& name) {
         throw toolkit::NilObjectException(("no menu item named " + name).toStdString());
     auto* typed = qobject_cast<Kind*>(item);
     if (!typed)
-        throw toolkit::IllegalCastException(("menu item " + name + " has another kind").toStdString());
+        throw toolkit::IllegalCastException(
+            ("menu item " + name + " has another kind").toStdString());
     return typed;
 }
 
@@ -65,7 +66,9 @@ using toolkit::AppleMenuItem;
 using toolkit::MenuItem;
 using toolkit::QuitMenuItem;
 
-void Menu::Untitled0() { addItem<MenuItem>({}, "UntitledMenu3", false, {}); }
+void Menu::Untitled0() {
+    addItem<MenuItem>({}, "UntitledMenu3", false, {});
+}
 
 void Menu::Untitled1() {
     addItem<MenuItem>({}, "UntitledMenu2", false, "File");
@@ -94,7 +97,9 @@ void Menu::Untitled3() {
     addItem<AppleMenuItem>("WindowMenu", "UntitledMenu5", false, {});
 }
 
-void Menu::Untitled4() { addItem<MenuItem>({}, "UntitledMenu4", false, {}); }
+void Menu::Untitled4() {
+    addItem<MenuItem>({}, "UntitledMenu4", false, {});
+}
 
 namespace instance {
 
@@ -104,9 +109,15 @@ vexa::Menu* Menu() {
     return shared;
 }
 
-toolkit::MenuItem* AboutMenuItem() { return findItem<toolkit::MenuItem>("AboutMenuItem"); }
-toolkit::AppleMenuItem* AboutVexa() { return findItem<toolkit::AppleMenuItem>("AboutVexa"); }
-toolkit::MenuItem* ControlMenuItem() { return findItem<toolkit::MenuItem>("ControlMenuItem"); }
+toolkit::MenuItem* AboutMenuItem() {
+    return findItem<toolkit::MenuItem>("AboutMenuItem");
+}
+toolkit::AppleMenuItem* AboutVexa() {
+    return findItem<toolkit::AppleMenuItem>("AboutVexa");
+}
+toolkit::MenuItem* ControlMenuItem() {
+    return findItem<toolkit::MenuItem>("ControlMenuItem");
+}
 
 } // namespace instance
 } // namespace vexa

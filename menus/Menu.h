@@ -23,8 +23,8 @@ private:
 
     // Builds one item and appends it to the bar (no menu name) or to the named menu.
     template <class Kind>
-    void addItem(const QString& menuName, const QString& name, bool autoEnable,
-                 const QString& text, const QString& commandKey = {});
+    void addItem(const QString& menuName, const QString& name, bool autoEnable, const QString& text,
+                 const QString& commandKey = {});
 };
 
 namespace instance {

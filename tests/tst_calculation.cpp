@@ -3,7 +3,6 @@
 
 #include <QLocale>
 #include <QTest>
-
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -36,24 +35,40 @@ void CalculationTest::resultsShownWithThreeDecimals_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<double>("value");
 
-    QTest::newRow("formula window example") << ".86" << ".40" << ".587" << std::sqrt(0.86 * 0.4);
-    QTest::newRow("equal halves") << ".5" << ".5" << ".500" << 0.5;
-    QTest::newRow("nine and one") << ".9" << ".1" << ".300" << std::sqrt(0.9 * 0.1);
-    QTest::newRow("lowest with highest") << ".0001" << ".9999" << ".010"
-                                         << std::sqrt(0.0001 * 0.9999);
-    QTest::newRow("lowest twice") << ".0001" << ".0001" << ".000" << 0.0001;
-    QTest::newRow("highest twice shows five characters")
-        << ".9999" << ".9999" << "1.000" << std::sqrt(0.9999 * 0.9999);
-    QTest::newRow("trailing zeros ignored") << ".8600" << ".4000" << ".587"
-                                            << std::sqrt(0.86 * 0.4);
+    QTest::newRow("formula window example") << ".86"
+                                            << ".40"
+                                            << ".587" << std::sqrt(0.86 * 0.4);
+    QTest::newRow("equal halves") << ".5"
+                                  << ".5"
+                                  << ".500" << 0.5;
+    QTest::newRow("nine and one") << ".9"
+                                  << ".1"
+                                  << ".300" << std::sqrt(0.9 * 0.1);
+    QTest::newRow("lowest with highest") << ".0001"
+                                         << ".9999"
+                                         << ".010" << std::sqrt(0.0001 * 0.9999);
+    QTest::newRow("lowest twice") << ".0001"
+                                  << ".0001"
+                                  << ".000" << 0.0001;
+    QTest::newRow("highest twice shows five characters") << ".9999"
+                                                         << ".9999"
+                                                         << "1.000" << std::sqrt(0.9999 * 0.9999);
+    QTest::newRow("trailing zeros ignored") << ".8600"
+                                            << ".4000"
+                                            << ".587" << std::sqrt(0.86 * 0.4);
     // Exact ties: a binary double would round these down.
-    QTest::newRow("tie .1765 rounds up") << ".0353" << ".8825" << ".177"
-                                         << std::sqrt(0.0353 * 0.8825);
-    QTest::newRow("tie .5915 rounds up") << ".4225" << ".8281" << ".592"
-                                         << std::sqrt(0.4225 * 0.8281);
-    QTest::newRow("just below a tie rounds down")
-        << ".4225" << ".82809999999" << ".591" << std::sqrt(0.4225 * 0.82809999999);
-    QTest::newRow("leading zero accepted") << "0.86" << "0.40" << ".587" << std::sqrt(0.86 * 0.4);
+    QTest::newRow("tie .1765 rounds up") << ".0353"
+                                         << ".8825"
+                                         << ".177" << std::sqrt(0.0353 * 0.8825);
+    QTest::newRow("tie .5915 rounds up") << ".4225"
+                                         << ".8281"
+                                         << ".592" << std::sqrt(0.4225 * 0.8281);
+    QTest::newRow("just below a tie rounds down") << ".4225"
+                                                  << ".82809999999"
+                                                  << ".591" << std::sqrt(0.4225 * 0.82809999999);
+    QTest::newRow("leading zero accepted") << "0.86"
+                                           << "0.40"
+                                           << ".587" << std::sqrt(0.86 * 0.4);
 }
 
 void CalculationTest::resultsShownWithThreeDecimals() {
@@ -75,21 +90,28 @@ void CalculationTest::rejectionsNameTheFaultyTest_data() {
 
     const QString messageA = "Reliability for Test A must range from .0001 to .9999";
     const QString messageB = "Reliability for Test B must range from .0001 to .9999";
-    QTest::newRow("A empty") << "" << ".5" << CalcKind::ReliabilityAOutOfRange << messageA;
-    QTest::newRow("A lone point") << "." << ".5" << CalcKind::ReliabilityAOutOfRange << messageA;
-    QTest::newRow("A all zeros") << ".0000" << ".5" << CalcKind::ReliabilityAOutOfRange
-                                 << messageA;
-    QTest::newRow("A is one") << "1" << ".5" << CalcKind::ReliabilityAOutOfRange << messageA;
-    QTest::newRow("A just above range") << ".99991" << ".5" << CalcKind::ReliabilityAOutOfRange
-                                        << messageA;
-    QTest::newRow("A just below range") << ".00009" << ".5" << CalcKind::ReliabilityAOutOfRange
-                                        << messageA;
-    QTest::newRow("A negative") << "-.5" << ".5" << CalcKind::ReliabilityAOutOfRange << messageA;
-    QTest::newRow("both bad names A only") << "" << "" << CalcKind::ReliabilityAOutOfRange
-                                           << messageA;
-    QTest::newRow("B empty") << ".5" << "" << CalcKind::ReliabilityBOutOfRange << messageB;
-    QTest::newRow("B lone point") << ".5" << "." << CalcKind::ReliabilityBOutOfRange << messageB;
-    QTest::newRow("B is one") << ".5" << "1" << CalcKind::ReliabilityBOutOfRange << messageB;
+    QTest::newRow("A empty") << ""
+                             << ".5" << CalcKind::ReliabilityAOutOfRange << messageA;
+    QTest::newRow("A lone point") << "."
+                                  << ".5" << CalcKind::ReliabilityAOutOfRange << messageA;
+    QTest::newRow("A all zeros") << ".0000"
+                                 << ".5" << CalcKind::ReliabilityAOutOfRange << messageA;
+    QTest::newRow("A is one") << "1"
+                              << ".5" << CalcKind::ReliabilityAOutOfRange << messageA;
+    QTest::newRow("A just above range") << ".99991"
+                                        << ".5" << CalcKind::ReliabilityAOutOfRange << messageA;
+    QTest::newRow("A just below range") << ".00009"
+                                        << ".5" << CalcKind::ReliabilityAOutOfRange << messageA;
+    QTest::newRow("A negative") << "-.5"
+                                << ".5" << CalcKind::ReliabilityAOutOfRange << messageA;
+    QTest::newRow("both bad names A only") << ""
+                                           << "" << CalcKind::ReliabilityAOutOfRange << messageA;
+    QTest::newRow("B empty") << ".5"
+                             << "" << CalcKind::ReliabilityBOutOfRange << messageB;
+    QTest::newRow("B lone point") << ".5"
+                                  << "." << CalcKind::ReliabilityBOutOfRange << messageB;
+    QTest::newRow("B is one") << ".5"
+                              << "1" << CalcKind::ReliabilityBOutOfRange << messageB;
 }
 
 void CalculationTest::rejectionsNameTheFaultyTest() {
@@ -153,16 +175,26 @@ void CalculationTest::patternFormatting_data() {
     QTest::addColumn<QString>("plain");
     QTest::addColumn<QString>("withSign");
 
-    QTest::newRow("root of .344") << std::sqrt(0.344) << ".587" << "+.587";
-    QTest::newRow("tiny") << 0.0001 << ".000" << "+.000";
-    QTest::newRow("rounds up to one") << 0.9999 << "1.000" << "+1.000";
-    QTest::newRow("zero") << 0.0 << ".000" << "+.000";
-    QTest::newRow("above one") << 1.23456 << "1.235" << "+1.235";
-    QTest::newRow("negative") << -0.25 << "-.250" << "-.250";
-    QTest::newRow("exact binary tie away from zero") << 0.0625 << ".063" << "+.063";
-    QTest::newRow("negative tie away from zero") << -0.0625 << "-.063" << "-.063";
-    QTest::newRow("just below a half") << 0.00049999999999999 << ".000" << "+.000";
-    QTest::newRow("large") << 12345.6789 << "12345.679" << "+12345.679";
+    QTest::newRow("root of .344") << std::sqrt(0.344) << ".587"
+                                  << "+.587";
+    QTest::newRow("tiny") << 0.0001 << ".000"
+                          << "+.000";
+    QTest::newRow("rounds up to one") << 0.9999 << "1.000"
+                                      << "+1.000";
+    QTest::newRow("zero") << 0.0 << ".000"
+                          << "+.000";
+    QTest::newRow("above one") << 1.23456 << "1.235"
+                               << "+1.235";
+    QTest::newRow("negative") << -0.25 << "-.250"
+                              << "-.250";
+    QTest::newRow("exact binary tie away from zero") << 0.0625 << ".063"
+                                                     << "+.063";
+    QTest::newRow("negative tie away from zero") << -0.0625 << "-.063"
+                                                 << "-.063";
+    QTest::newRow("just below a half") << 0.00049999999999999 << ".000"
+                                       << "+.000";
+    QTest::newRow("large") << 12345.6789 << "12345.679"
+                           << "+12345.679";
 }
 
 void CalculationTest::patternFormatting() {
@@ -171,9 +203,8 @@ void CalculationTest::patternFormatting() {
     QFETCH(QString, withSign);
     QCOMPARE(QString::fromStdString(vexa::formatPattern(value, vexa::Pattern::ThreeDecimals)),
              plain);
-    QCOMPARE(
-        QString::fromStdString(vexa::formatPattern(value, vexa::Pattern::SignedThreeDecimals)),
-        withSign);
+    QCOMPARE(QString::fromStdString(vexa::formatPattern(value, vexa::Pattern::SignedThreeDecimals)),
+             withSign);
 }
 
 void CalculationTest::independentOfTheLocale() {

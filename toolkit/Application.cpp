@@ -37,7 +37,9 @@ void Application::setMenuBar(MenuBar* menuBar) {
     menuBar_ = menuBar;
 }
 
-void Application::registerAsApplication() { registered_ = this; }
+void Application::registerAsApplication() {
+    registered_ = this;
+}
 
 bool Application::notify(QObject* receiver, QEvent* event) {
     // Qt cannot carry an exception through its event loop, so a handler's fault ends the

@@ -5,7 +5,6 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QWidget>
-
 #include <functional>
 
 namespace vexa::toolkit {

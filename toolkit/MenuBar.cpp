@@ -5,10 +5,10 @@
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QWindow>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QWindow>
 
 namespace vexa::toolkit {
 
@@ -17,7 +17,9 @@ MenuBar::MenuBar() {
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &MenuBar::updateEnabling);
 }
 
-MenuBar::~MenuBar() { qDeleteAll(entries_); }
+MenuBar::~MenuBar() {
+    qDeleteAll(entries_);
+}
 
 void MenuBar::append(MenuItem* entry) {
     entries_.append(entry);

@@ -58,6 +58,8 @@ QuitMenuItem::QuitMenuItem() {
     connect(this, &QAction::triggered, qApp, [] { QCoreApplication::exit(0); });
 }
 
-AppleMenuItem::AppleMenuItem() { setMenuRole(QAction::AboutRole); }
+AppleMenuItem::AppleMenuItem() {
+    setMenuRole(QAction::AboutRole);
+}
 
 } // namespace vexa::toolkit

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QList>
 #include <QString>
-
 #include <memory>
 
 class QMenu;

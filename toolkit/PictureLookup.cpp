@@ -19,9 +19,9 @@ QStringList resourceDirectories() {
         return overriddenDirectories();
     const QDir executable(QCoreApplication::applicationDirPath());
     return {
-        executable.filePath(QStringLiteral("resources")),             // build tree, Windows
-        executable.filePath(QStringLiteral("../share/vexa")),         // Linux install
-        executable.filePath(QStringLiteral("../Resources")),          // macOS bundle
+        executable.filePath(QStringLiteral("resources")),     // build tree, Windows
+        executable.filePath(QStringLiteral("../share/vexa")), // Linux install
+        executable.filePath(QStringLiteral("../Resources")),  // macOS bundle
     };
 }
 

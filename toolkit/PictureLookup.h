@@ -3,7 +3,6 @@
 #include <QPixmap>
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 
 namespace vexa::toolkit {

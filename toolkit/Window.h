@@ -8,7 +8,6 @@
 #include <QMainWindow>
 #include <QSize>
 #include <QString>
-
 #include <functional>
 
 namespace vexa::toolkit {

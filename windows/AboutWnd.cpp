@@ -76,7 +76,9 @@ void AboutWnd::handOver() {
     instance::ControlWnd()->showAndActivate();
 }
 
-void AboutWnd::Timer1_Action() { handOver(); }
+void AboutWnd::Timer1_Action() {
+    handOver();
+}
 
 bool AboutWnd::Event_KeyDown(const QString&) {
     handOver();
@@ -98,7 +100,9 @@ bool AboutWnd::_AboutMenuItem_Action() {
 }
 
 namespace instance {
-vexa::AboutWnd* AboutWnd() { return toolkit::singleInstance<vexa::AboutWnd>(); }
+vexa::AboutWnd* AboutWnd() {
+    return toolkit::singleInstance<vexa::AboutWnd>();
+}
 } // namespace instance
 
 } // namespace vexa

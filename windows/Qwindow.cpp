@@ -23,7 +23,9 @@ toolkit::WindowSettings settings() {
 
 } // namespace
 
-Qwindow::Qwindow() : Window(settings()) { createControls(); }
+Qwindow::Qwindow() : Window(settings()) {
+    createControls();
+}
 
 void Qwindow::createControls() {
     QWidget* area = content();
@@ -47,10 +49,14 @@ void Qwindow::createControls() {
     layout->anchor(text, {-1, -1, 500, 460});
 }
 
-void Qwindow::Event_Close() { instance::Qwindow()->hide(); }
+void Qwindow::Event_Close() {
+    instance::Qwindow()->hide();
+}
 
 namespace instance {
-vexa::Qwindow* Qwindow() { return toolkit::singleInstance<vexa::Qwindow>(); }
+vexa::Qwindow* Qwindow() {
+    return toolkit::singleInstance<vexa::Qwindow>();
+}
 } // namespace instance
 
 } // namespace vexa

@@ -1,0 +1,99 @@
+#pragma once
+
+// Shared by the widget tests: an application object built by the real start-up, and helpers
+// for the program's windows and message boxes.
+
+#include "app/Startup.h"
+#include "app/Vexa.h"
+#include "calculator/ControlWnd.h"
+#include "toolkit/PictureLookup.h"
+#include "toolkit/Window.h"
+#include "windows/AboutWnd.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <functional>
+
+namespace vexa::test {
+
+// Destroys every window of the program, so each test starts with none.
+inline void destroyAllWindows() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // One at a time: deleting a window may take other top-level widgets with it.
+    for (;;) {
+        const QWidgetList widgets = QApplication::topLevelWidgets();
+        const auto window = std::find_if(widgets.begin(), widgets.end(), [](QWidget* widget) {
+            return qobject_cast<toolkit::Window*>(widget) != nullptr;
+        });
+        if (window == widgets.end())
+            break;
+        delete *window;
+    }
+}
+
+using toolkit::existingWindow;
+
+// The calculator as the user meets it: after the splash has handed over (its timer done).
+inline ControlWnd* calculatorAfterSplash() {
+    AboutWnd* splash = instance::AboutWnd();
+    splash->Timer1()->stop();
+    splash->Timer1_Action();
+    ControlWnd* calculator = instance::ControlWnd();
+    if (!QTest::qWaitForWindowActive(calculator))
+        qWarning("the calculator window did not become active");
+    return calculator;
+}
+
+template <class W> int windowCount() {
+    int count = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        count += qobject_cast<W*>(widget) != nullptr;
+    return count;
+}
+
+// Answers the next message box: runs `whileShown` while it is up, then presses its button.
+class MessageBoxAnswerer : public QObject {
+public:
+    explicit MessageBoxAnswerer(std::function<void()> whileShown = {})
+        : whileShown_(std::move(whileShown)) {
+        connect(&poll_, &QTimer::timeout, this, &MessageBoxAnswerer::answer);
+        poll_.start(0);
+    }
+    int answered() const { return answered_; }
+    QString text() const { return text_; }
+
+private:
+    void answer() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        poll_.stop();
+        text_ = box->text();
+        if (whileShown_)
+            whileShown_();
+        ++answered_;
+        box->buttons().constFirst()->click();
+    }
+
+    std::function<void()> whileShown_;
+    QTimer poll_;
+    int answered_ = 0;
+    QString text_;
+};
+
+} // namespace vexa::test
+
+// A test program whose application object comes from the program's own start-up, with the
+// logo lookup pointed at the source tree's pictures.
+#define VEXA_TEST_MAIN(TestObject)                                                                 \
+    int main(int argc, char** argv) {                                                              \
+        const auto application = vexa::createApplication(argc, argv);                              \
+        vexa::toolkit::setResourceDirectories({QStringLiteral(VEXA_RESOURCES_DIR)});               \
+        TestObject test;                                                                           \
+        return QTest::qExec(&test, argc, argv);                                                    \
+    }

@@ -1,0 +1,372 @@
+#include "VexaTest.h"
+#include "calculator/ControlWnd.h"
+#include "windows/Qwindow.h"
+
+#include <QLabel>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QStyle>
+
+using vexa::ControlWnd;
+
+class ControlWndTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void windowSettings();
+    void controlsMatchTheirTable_data();
+    void controlsMatchTheirTable();
+    void creationOrderAndColours();
+    void onlyTheInputFieldsAreTabStops();
+    void accessibleNames();
+
+    void calculateShowsTheResult_data();
+    void calculateShowsTheResult();
+    void rejectionShowsTheMessageBeforeClearing_data();
+    void rejectionShowsTheMessageBeforeClearing();
+    void failedCalculationKeepsEarlierResult();
+    void highestResultShowsWhole();
+    void clearHidesResultAndEmptiesInputs();
+    void enterInEitherFieldCalculates();
+
+    void typingFollowsTheMask_data();
+    void typingFollowsTheMask();
+
+    void questionButtonOpensOneFormulaWindow();
+
+private:
+    ControlWnd* window = nullptr;
+};
+
+void ControlWndTest::init() {
+    window = vexa::test::calculatorAfterSplash();
+    QVERIFY(window->isActiveWindow());
+}
+
+void ControlWndTest::cleanup() {
+    window = nullptr;
+    vexa::test::destroyAllWindows();
+}
+
+void ControlWndTest::windowSettings() {
+    QCOMPARE(window->windowTitle(), QStringLiteral("Vexa"));
+    QCOMPARE(window->content()->size(), QSize(500, 400));
+    QVERIFY(window->isVisible());
+    // Not resizable: the content area is fixed at its size.
+    QCOMPARE(window->content()->minimumSize(), QSize(500, 400));
+    QCOMPARE(window->content()->maximumSize(), QSize(500, 400));
+    const Qt::WindowFlags flags = window->windowFlags();
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QCOMPARE(window->content()->palette().color(QPalette::Window), QColor(Qt::white));
+    QVERIFY(window->menuBar()->isVisible());
+}
+
+void ControlWndTest::controlsMatchTheirTable_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("pointSize");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("shown");
+
+    QTest::newRow("CalcBtn") << "CalcBtn" << QRect(20, 345, 80, 40) << "Calculate" << 12 << false
+                             << true;
+    QTest::newRow("ClearBtn") << "ClearBtn" << QRect(400, 345, 80, 40) << "Clear" << 12 << false
+                              << true;
+    QTest::newRow("copyright") << "copyright" << QRect(11, 133, 139, 17) << "by Elena M. Varga"
+                               << 10 << false << true;
+    QTest::newRow("QBtn") << "QBtn" << QRect(226, 345, 50, 40) << "?" << 16 << true << true;
+    QTest::newRow("DiffFld") << "DiffFld" << QRect(380, 281, 60, 24) << "" << 12 << false << false;
+    QTest::newRow("TextField1") << "TextField1" << QRect(45, 196, 231, 24)
+                                << "Reliability of Test A" << 16 << true << true;
+    QTest::newRow("TextField2") << "TextField2" << QRect(45, 231, 231, 24)
+                                << "Reliability of Test B" << 16 << true << true;
+    QTest::newRow("MaxFld") << "MaxFld" << QRect(45, 279, 231, 24) << "Maximum Validity" << 16
+                            << true << false;
+    QTest::newRow("Canvas1") << "Canvas1" << QRect(11, 0, 139, 135) << "" << -1 << false << true;
+    QTest::newRow("AFld") << "AFld" << QRect(380, 196, 60, 24) << "" << 12 << false << true;
+    QTest::newRow("BFld") << "BFld" << QRect(380, 232, 60, 24) << "" << 12 << false << true;
+}
+
+void ControlWndTest::controlsMatchTheirTable() {
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+    QFETCH(int, pointSize);
+    QFETCH(bool, bold);
+    QFETCH(bool, shown);
+
+    auto* control = window->content()->findChild<QWidget*>(name);
+    QVERIFY(control);
+    QCOMPARE(control->parentWidget(), window->content());
+    QCOMPARE(control->geometry(), geometry);
+    QCOMPARE(!control->isHidden(), shown);
+    QVERIFY(control->isEnabled());
+    if (auto* button = qobject_cast<QAbstractButton*>(control))
+        QCOMPARE(button->text(), text);
+    else if (auto* field = qobject_cast<QLineEdit*>(control))
+        QCOMPARE(field->text(), text);
+    else if (auto* label = qobject_cast<QLabel*>(control))
+        QCOMPARE(label->text(), text);
+    if (pointSize > 0) {
+        QCOMPARE(control->font().pointSize(), pointSize);
+        QCOMPARE(control->font().bold(), bold);
+    }
+}
+
+void ControlWndTest::creationOrderAndColours() {
+    QStringList order;
+    for (QObject* child : window->content()->children()) {
+        if (child->isWidgetType())
+            order << child->objectName();
+    }
+    // Canvas1 is lowered beneath the credit that overlaps it, so it leads the stacking order.
+    QCOMPARE(order, QStringList({"Canvas1", "CalcBtn", "ClearBtn", "copyright", "QBtn", "DiffFld",
+                                 "TextField1", "TextField2", "MaxFld", "Line1", "AFld", "BFld"}));
+
+    QCOMPARE(window->Line1()->geometry(), QRect(45, 267, 396, 1));
+    QCOMPARE(window->Line1()->colour(), QColor(0x66, 0x66, 0x66));
+    QCOMPARE(window->copyright()->palette().color(QPalette::WindowText), QColor(0x80, 0x80, 0x80));
+    QVERIFY(window->copyright()->autoFillBackground());
+    QCOMPARE(window->DiffFld()->palette().color(QPalette::Base), QColor(0xE6, 0xE6, 0xE6));
+    QVERIFY(window->DiffFld()->isReadOnly());
+    QVERIFY(window->DiffFld()->hasFrame());
+    for (auto* caption : {window->TextField1(), window->TextField2(), window->MaxFld()}) {
+        QVERIFY(caption->isReadOnly());
+        QVERIFY(!caption->hasFrame());
+    }
+    QVERIFY(window->CalcBtn()->isDefault());
+    QVERIFY(window->Canvas1()->backdrop());
+}
+
+void ControlWndTest::onlyTheInputFieldsAreTabStops() {
+    QCOMPARE(QApplication::focusWidget(), window->AFld());
+    QTest::keyClick(window->AFld(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), window->BFld());
+    QTest::keyClick(window->BFld(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), window->AFld());
+    QTest::keyClick(window->AFld(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), window->BFld());
+}
+
+void ControlWndTest::accessibleNames() {
+    QCOMPARE(window->AFld()->accessibleName(), QStringLiteral("Reliability of Test A"));
+    QCOMPARE(window->BFld()->accessibleName(), QStringLiteral("Reliability of Test B"));
+    QCOMPARE(window->DiffFld()->accessibleName(), QStringLiteral("Maximum Validity"));
+    QCOMPARE(window->QBtn()->accessibleName(), QStringLiteral("Formula help"));
+}
+
+void ControlWndTest::calculateShowsTheResult_data() {
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("example") << ".86"
+                             << ".40"
+                             << ".587";
+    QTest::newRow("tie rounds up") << ".4225"
+                                   << ".8281"
+                                   << ".592";
+    QTest::newRow("lowest") << ".0001"
+                            << ".0001"
+                            << ".000";
+}
+
+void ControlWndTest::calculateShowsTheResult() {
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(QString, result);
+    QTest::keyClicks(window->AFld(), a);
+    QTest::keyClicks(window->BFld(), b);
+    window->BFld()->setFocus();
+    QTest::mouseClick(window->CalcBtn(), Qt::LeftButton);
+
+    QVERIFY(window->DiffFld()->isVisible());
+    QVERIFY(window->DiffFld()->isEnabled());
+    QVERIFY(window->MaxFld()->isVisible());
+    QCOMPARE(window->DiffFld()->text(), result);
+    QCOMPARE(QApplication::focusWidget(), window->BFld()); // the focus is not moved
+}
+
+void ControlWndTest::rejectionShowsTheMessageBeforeClearing_data() {
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("clearedField");
+    QTest::addColumn<QString>("keptField");
+
+    const QString messageA = "Reliability for Test A must range from .0001 to .9999";
+    const QString messageB = "Reliability for Test B must range from .0001 to .9999";
+    QTest::newRow("A empty, B empty") << ""
+                                      << "" << messageA << "AFld"
+                                      << "BFld";
+    QTest::newRow("A zeros") << ".0000"
+                             << ".5" << messageA << "AFld"
+                             << "BFld";
+    QTest::newRow("A lone point") << "."
+                                  << ".5" << messageA << "AFld"
+                                  << "BFld";
+    QTest::newRow("B empty") << ".5"
+                             << "" << messageB << "BFld"
+                             << "AFld";
+    QTest::newRow("B zeros") << ".5"
+                             << ".000" << messageB << "BFld"
+                             << "AFld";
+}
+
+void ControlWndTest::rejectionShowsTheMessageBeforeClearing() {
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(QString, message);
+    QFETCH(QString, clearedField);
+    QFETCH(QString, keptField);
+    window->AFld()->setText(a);
+    window->BFld()->setText(b);
+    auto* cleared = window->content()->findChild<QLineEdit*>(clearedField);
+    auto* kept = window->content()->findChild<QLineEdit*>(keptField);
+    const QString keptText = kept->text();
+
+    QString textWhileShown;
+    vexa::test::MessageBoxAnswerer answerer([&] { textWhileShown = cleared->text(); });
+    window->CalcBtn()->click();
+
+    QCOMPARE(answerer.answered(), 1);
+    QCOMPARE(answerer.text(), message);
+    QCOMPARE(textWhileShown, clearedField == "AFld" ? a : b);
+    QCOMPARE(cleared->text(), QString());
+    QCOMPARE(kept->text(), keptText);
+    QCOMPARE(window->focusWidget(), cleared); // the focus once the window is active again
+    QVERIFY(window->DiffFld()->isHidden());
+}
+
+void ControlWndTest::failedCalculationKeepsEarlierResult() {
+    window->AFld()->setText(".86");
+    window->BFld()->setText(".40");
+    window->CalcBtn()->click();
+    QCOMPARE(window->DiffFld()->text(), QStringLiteral(".587"));
+
+    window->AFld()->clear();
+    vexa::test::MessageBoxAnswerer answerer;
+    window->CalcBtn()->click();
+    QCOMPARE(answerer.answered(), 1);
+    QVERIFY(window->DiffFld()->isVisible());
+    QVERIFY(window->MaxFld()->isVisible());
+    QCOMPARE(window->DiffFld()->text(), QStringLiteral(".587"));
+    QCOMPARE(window->BFld()->text(), QStringLiteral(".40"));
+}
+
+void ControlWndTest::highestResultShowsWhole() {
+    QTest::keyClicks(window->AFld(), ".9999");
+    QTest::keyClicks(window->BFld(), ".9999");
+    window->CalcBtn()->click();
+    QCOMPARE(window->DiffFld()->text(), QStringLiteral("1.000"));
+    // Whole on screen too: the text fits the field's inner width.
+    QLineEdit* field = window->DiffFld();
+    const int available =
+        field->width() - 2 * field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) - 4;
+    QVERIFY2(field->fontMetrics().horizontalAdvance(field->text()) <= available,
+             qPrintable(QString::number(field->fontMetrics().horizontalAdvance(field->text()))));
+}
+
+void ControlWndTest::clearHidesResultAndEmptiesInputs() {
+    // Before any calculation: inputs emptied, focus to A, output stays hidden.
+    window->AFld()->setText(".5");
+    window->BFld()->setText(".5");
+    window->BFld()->setFocus();
+    window->ClearBtn()->click();
+    QCOMPARE(window->AFld()->text(), QString());
+    QCOMPARE(window->BFld()->text(), QString());
+    QCOMPARE(QApplication::focusWidget(), window->AFld());
+    QVERIFY(window->DiffFld()->isHidden());
+
+    // After a result: hidden and disabled, the old text kept in the hidden field.
+    window->AFld()->setText(".9");
+    window->BFld()->setText(".1");
+    window->CalcBtn()->click();
+    window->ClearBtn()->click();
+    QVERIFY(window->DiffFld()->isHidden());
+    QVERIFY(!window->DiffFld()->isEnabled());
+    QVERIFY(window->MaxFld()->isHidden());
+    QCOMPARE(window->DiffFld()->text(), QStringLiteral(".300"));
+
+    // The next result shows again.
+    window->AFld()->setText(".5");
+    window->BFld()->setText(".5");
+    window->CalcBtn()->click();
+    QVERIFY(window->DiffFld()->isVisible());
+    QVERIFY(window->DiffFld()->isEnabled());
+    QCOMPARE(window->DiffFld()->text(), QStringLiteral(".500"));
+}
+
+void ControlWndTest::enterInEitherFieldCalculates() {
+    QSignalSpy clicks(window->CalcBtn(), &QPushButton::clicked);
+    QTest::keyClicks(window->AFld(), ".86");
+    QTest::keyClicks(window->BFld(), ".40");
+    QTest::keyClick(window->BFld(), Qt::Key_Return);
+    QCOMPARE(clicks.count(), 1);
+    QCOMPARE(window->DiffFld()->text(), QStringLiteral(".587"));
+
+    window->BFld()->setText(".5");
+    QTest::keyClick(window->AFld(), Qt::Key_Enter);
+    QCOMPARE(clicks.count(), 2);
+    QCOMPARE(window->DiffFld()->text(), QStringLiteral(".656"));
+}
+
+void ControlWndTest::typingFollowsTheMask_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("point first") << ".86"
+                                 << ".86";
+    QTest::newRow("digits only") << "86"
+                                 << ".86";
+    QTest::newRow("leading zero") << "0.86"
+                                  << ".86";
+    QTest::newRow("two leading zeros") << "00.5"
+                                       << ".5";
+    QTest::newRow("four digits") << ".8600"
+                                 << ".8600";
+    QTest::newRow("fifth digit refused") << ".12345"
+                                         << ".1234";
+    QTest::newRow("digits beyond four refused") << "123456"
+                                                << ".1234";
+    QTest::newRow("letters refused") << "a.b5"
+                                     << ".5";
+    QTest::newRow("comma refused") << "0,5"
+                                   << ".05";
+    QTest::newRow("minus refused") << "-.5"
+                                   << ".5";
+    QTest::newRow("point after a digit refused") << "1.5"
+                                                 << ".15";
+}
+
+void ControlWndTest::typingFollowsTheMask() {
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QTest::keyClicks(window->AFld(), typed);
+    QCOMPARE(window->AFld()->text(), shown);
+    QVERIFY(window->AFld()->text().size() <= 5);
+}
+
+void ControlWndTest::questionButtonOpensOneFormulaWindow() {
+    QTest::mousePress(window->QBtn(), Qt::LeftButton);
+    QTest::mouseRelease(window->QBtn(), Qt::LeftButton);
+    QCOMPARE(vexa::test::windowCount<vexa::Qwindow>(), 1);
+    auto* formula = vexa::test::existingWindow<vexa::Qwindow>();
+    QVERIFY(formula->isVisible());
+
+    // A press alone acts; a second press brings the same window forward.
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTest::mousePress(window->QBtn(), Qt::LeftButton);
+    QCOMPARE(vexa::test::windowCount<vexa::Qwindow>(), 1);
+    QCOMPARE(vexa::test::existingWindow<vexa::Qwindow>(), formula);
+    QVERIFY(QTest::qWaitForWindowActive(formula));
+    QTest::mouseRelease(window->QBtn(), Qt::LeftButton);
+}
+
+VEXA_TEST_MAIN(ControlWndTest)
+#include "tst_controlwnd.moc"
