@@ -11,14 +11,20 @@
 
 namespace vexa {
 
-std::unique_ptr<Vexa> createApplication(int& argc, char** argv, const MenuAccessor& menu) {
+std::unique_ptr<Vexa> createApplication(int argc, char** argv, const MenuAccessor& menu) {
     // Qt 6 scales for high-resolution screens by itself; say so before the application exists,
     // and keep fractional factors (150 %) instead of rounding them.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     FileTypes::build();
 
-    auto application = std::make_unique<Vexa>(argc, argv);
+    // The program reads no command line; not even the toolkit's own options (-style, -reverse)
+    // may change it, so the application object sees the program name alone.
+    static int programOnlyCount;
+    static char* programOnly[2];
+    programOnlyCount = argc > 0 ? 1 : 0;
+    programOnly[0] = argc > 0 ? argv[0] : nullptr;
+    auto application = std::make_unique<Vexa>(programOnlyCount, programOnly);
     application->setVersionData(version::Major, version::Minor, version::Bug, version::NonRelease,
                                 version::StageCode, QString::fromUtf8(version::CreditLine),
                                 QString::fromUtf8(version::ShortVersion),
@@ -33,7 +39,7 @@ int runApplication(Vexa& application) {
     return application.exec();
 }
 
-int runProgram(int& argc, char** argv, const MenuAccessor& menu) {
+int runProgram(int argc, char** argv, const MenuAccessor& menu) {
     try {
         const auto application = createApplication(argc, argv, menu);
         return runApplication(*application);

@@ -8,6 +8,7 @@ packages=(
   xvfb xauth openbox xdotool imagemagick x11-utils
   dbus at-spi2-core python3-pyatspi
   fonts-dejavu-core locales-all
+  binutils-mingw-w64-x86-64 python3-pefile
 )
 if [[ ${VEXA_SKIP_APT:-0} == 1 ]]; then exit 0; fi
 missing=()

@@ -1,0 +1,265 @@
+#include "VexaTest.h"
+#include "menus/Menu.h"
+#include "toolkit/Errors.h"
+#include "windows/Qwindow.h"
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+
+using vexa::toolkit::MenuItem;
+
+namespace {
+
+QString kindOf(const MenuItem* item) {
+    if (qobject_cast<const vexa::toolkit::QuitMenuItem*>(item))
+        return "QuitMenuItem";
+    if (qobject_cast<const vexa::toolkit::AppleMenuItem*>(item))
+        return "AppleMenuItem";
+    return "MenuItem";
+}
+
+// Every item of the bar in table order: top entries, each followed by its items.
+QList<const MenuItem*> itemsInOrder() {
+    QList<const MenuItem*> items;
+    for (const MenuItem* entry : vexa::instance::Menu()->entries()) {
+        items << entry;
+        for (const MenuItem* child : entry->children())
+            items << child;
+    }
+    return items;
+}
+
+} // namespace
+
+class MenuTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+
+    void treeMatchesItsTable_data();
+    void treeMatchesItsTable();
+    void builtOnce();
+    void accessorsFindNestedItemsTypedByKind();
+    void accessorsFailWithoutBarOrItem();
+    void everyWindowShowsTheSameActions();
+    void enabledStateFollowsTheFrontWindow_data();
+    void enabledStateFollowsTheFrontWindow();
+    void openingAMenuAppliesTheRule();
+    void bothAboutItemsShowTheOneAboutWindow_data();
+    void bothAboutItemsShowTheOneAboutWindow();
+    void quitItemQuitsByItself();
+    void textFieldsKeepTheirOwnEditKeys();
+};
+
+void MenuTest::cleanup() {
+    vexa::test::destroyAllWindows();
+}
+
+void MenuTest::treeMatchesItsTable_data() {
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("shortcut");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("autoEnable");
+    QTest::addColumn<int>("children");
+
+    int position = 0;
+    const auto row = [&](const char* name, const char* caption, const char* shortcut,
+                         const char* kind, bool autoEnable, int children) {
+        QTest::newRow(name) << position++ << name << caption << shortcut << kind << autoEnable
+                            << children;
+    };
+    row("UntitledMenu3", "", "", "MenuItem", false, 0);
+    row("UntitledMenu2", "File", "", "MenuItem", false, 3);
+    row("FilePrint", "Print", "", "MenuItem", false, 0);
+    row("FileQuit", "Quit", "Ctrl+Q", "QuitMenuItem", true, 0);
+    row("UntitledMenu8", "", "", "MenuItem", false, 0);
+    row("UntitledMenu0", "Edit", "", "MenuItem", false, 7);
+    row("EditUndo", "Undo", "Ctrl+Z", "MenuItem", false, 0);
+    row("UntitledMenu1", "-", "", "MenuItem", false, 0);
+    row("EditCut", "Cut", "Ctrl+X", "MenuItem", false, 0);
+    row("EditCopy", "Copy", "Ctrl+C", "MenuItem", false, 0);
+    row("EditPaste", "Paste", "Ctrl+V", "MenuItem", false, 0);
+    row("EditClear", "", "", "MenuItem", false, 0);
+    row("UntitledMenu7", "", "", "MenuItem", false, 0);
+    row("WindowMenu", "Window", "", "MenuItem", false, 5);
+    row("ControlMenuItem", "Control", "", "MenuItem", false, 0);
+    row("AboutMenuItem", "About Vexa", "", "MenuItem", false, 0);
+    row("UntitledMenu6", "", "", "MenuItem", false, 0);
+    row("AboutVexa", "About Vexa", "", "AppleMenuItem", false, 0);
+    row("UntitledMenu5", "", "", "AppleMenuItem", false, 0);
+    row("UntitledMenu4", "", "", "MenuItem", false, 0);
+}
+
+void MenuTest::treeMatchesItsTable() {
+    QFETCH(int, position);
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QString, shortcut);
+    QFETCH(QString, kind);
+    QFETCH(bool, autoEnable);
+    QFETCH(int, children);
+
+    const auto items = itemsInOrder();
+    QCOMPARE(items.size(), 20);
+    const MenuItem* item = items.at(position);
+    QCOMPARE(item->Name(), name);
+    QCOMPARE(item->Text(), caption);
+    QCOMPARE(item->CommandKey(), shortcut);
+    QCOMPARE(item->shortcut().toString(QKeySequence::PortableText), shortcut);
+    QCOMPARE(kindOf(item), kind);
+    QCOMPARE(item->AutoEnable(), autoEnable);
+    QVERIFY(item->isVisible());
+    QCOMPARE(item->children().size(), children);
+    QCOMPARE(item->isSeparator(), caption == "-");
+}
+
+void MenuTest::builtOnce() {
+    vexa::Menu* first = vexa::instance::Menu();
+    QCOMPARE(vexa::instance::Menu(), first);
+    QCOMPARE(vexa::instance::App()->menuBar(), first);
+    QCOMPARE(first->entries().size(), 5);
+}
+
+void MenuTest::accessorsFindNestedItemsTypedByKind() {
+    const vexa::Menu* bar = vexa::instance::Menu();
+    MenuItem* windowMenu = bar->child("WindowMenu");
+    QVERIFY(windowMenu);
+    QCOMPARE(bar->child("AboutMenuItem"), nullptr); // not a direct child of the bar
+    QCOMPARE(vexa::instance::AboutMenuItem(), windowMenu->children().at(1));
+    QCOMPARE(vexa::instance::ControlMenuItem(), windowMenu->children().at(0));
+    vexa::toolkit::AppleMenuItem* aboutVexa = vexa::instance::AboutVexa();
+    QCOMPARE(static_cast<MenuItem*>(aboutVexa), windowMenu->children().at(3));
+    QCOMPARE(aboutVexa->menuRole(), QAction::AboutRole);
+}
+
+void MenuTest::accessorsFailWithoutBarOrItem() {
+    vexa::Vexa* application = vexa::instance::App();
+    application->setMenuBar(new vexa::toolkit::MenuBar());
+    QVERIFY_THROWS_EXCEPTION(vexa::toolkit::NilObjectException, vexa::instance::AboutMenuItem());
+    application->setMenuBar(nullptr);
+    QVERIFY_THROWS_EXCEPTION(vexa::toolkit::NilObjectException, vexa::instance::AboutVexa());
+    application->setMenuBar(vexa::instance::Menu()); // a fresh, complete bar for what follows
+    QVERIFY(vexa::instance::ControlMenuItem());
+}
+
+void MenuTest::everyWindowShowsTheSameActions() {
+    auto* calculator = vexa::test::calculatorAfterSplash();
+    auto* about = vexa::instance::AboutWnd();
+    auto* formula = vexa::instance::Qwindow();
+    const QList<QAction*> shown = calculator->menuBar()->actions();
+    QCOMPARE(about->menuBar()->actions(), shown);
+    QCOMPARE(formula->menuBar()->actions(), shown);
+
+    // Empty captions are left out of the view; the separator stays.
+    QStringList titles;
+    for (QAction* entry : shown)
+        titles << entry->text();
+    QCOMPARE(titles, QStringList({"File", "Edit", "Window"}));
+    QStringList editRows;
+    for (QAction* row : shown.at(1)->menu()->actions())
+        editRows << (row->isSeparator() ? "-" : row->text());
+    QCOMPARE(editRows, QStringList({"Undo", "-", "Cut", "Copy", "Paste"}));
+}
+
+void MenuTest::enabledStateFollowsTheFrontWindow_data() {
+    QTest::addColumn<QString>("front");
+    QTest::addColumn<bool>("aboutEnabled");
+    QTest::newRow("calculator") << "calculator" << true;
+    QTest::newRow("about") << "about" << false;
+    QTest::newRow("formula") << "formula" << false;
+}
+
+void MenuTest::enabledStateFollowsTheFrontWindow() {
+    QFETCH(QString, front);
+    QFETCH(bool, aboutEnabled);
+    auto* calculator = vexa::test::calculatorAfterSplash();
+    QWidget* window = calculator;
+    if (front == "about")
+        calculator->_AboutMenuItem_Action();
+    else if (front == "formula")
+        calculator->QBtn_MouseDown();
+    if (front == "about")
+        window = vexa::instance::AboutWnd();
+    else if (front == "formula")
+        window = vexa::instance::Qwindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+
+    // Brought up to date by the activation alone, so shortcuts follow the rule too.
+    const vexa::Menu* bar = vexa::instance::Menu();
+    QTRY_COMPARE(bar->findItem("AboutMenuItem")->isEnabled(), aboutEnabled);
+    QCOMPARE(bar->findItem("AboutVexa")->isEnabled(), aboutEnabled);
+    QVERIFY(bar->findItem("FileQuit")->isEnabled());
+    for (const char* alwaysOff :
+         {"ControlMenuItem", "FilePrint", "EditUndo", "EditCut", "EditCopy", "EditPaste",
+          "EditClear", "UntitledMenu5", "UntitledMenu6", "UntitledMenu7", "UntitledMenu8"})
+        QVERIFY2(!bar->findItem(alwaysOff)->isEnabled(), alwaysOff);
+}
+
+void MenuTest::openingAMenuAppliesTheRule() {
+    vexa::test::calculatorAfterSplash();
+    MenuItem* about = vexa::instance::AboutMenuItem();
+    about->setEnabled(false);
+    vexa::instance::ControlMenuItem()->setEnabled(true);
+    QMenu* windowMenu = vexa::instance::Menu()->child("WindowMenu")->menu();
+    windowMenu->popup(QPoint(0, 0));
+    QVERIFY(about->isEnabled());
+    QVERIFY(!vexa::instance::ControlMenuItem()->isEnabled());
+    windowMenu->close();
+}
+
+void MenuTest::bothAboutItemsShowTheOneAboutWindow_data() {
+    QTest::addColumn<QString>("item");
+    QTest::newRow("Window menu item") << "AboutMenuItem";
+    QTest::newRow("application menu item") << "AboutVexa";
+}
+
+void MenuTest::bothAboutItemsShowTheOneAboutWindow() {
+    QFETCH(QString, item);
+    auto* calculator = vexa::test::calculatorAfterSplash();
+    vexa::AboutWnd* about = vexa::instance::AboutWnd();
+    QVERIFY(about->isHidden());
+    QVERIFY(calculator->isActiveWindow());
+
+    vexa::instance::Menu()->findItem(item)->trigger();
+    QVERIFY(about->isVisible());
+    QCOMPARE(vexa::test::windowCount<vexa::AboutWnd>(), 1);
+    QVERIFY(QTest::qWaitForWindowActive(about));
+
+    // In front of the About window the items are off, and a trigger reaches nobody's handler.
+    calculator->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(calculator));
+    QVERIFY(about->isHidden());
+    vexa::instance::Menu()->findItem(item)->trigger();
+    QCOMPARE(vexa::test::windowCount<vexa::AboutWnd>(), 1);
+    QCOMPARE(vexa::test::existingWindow<vexa::AboutWnd>(), about);
+}
+
+void MenuTest::quitItemQuitsByItself() {
+    auto* calculator = vexa::test::calculatorAfterSplash();
+    MenuItem* quit = vexa::instance::Menu()->findItem("FileQuit");
+    QCOMPARE(quit->menuRole(), QAction::QuitRole);
+    QSignalSpy triggered(quit, &QAction::triggered);
+    QTest::keyClick(calculator, Qt::Key_Q, Qt::ControlModifier);
+    QCOMPARE(triggered.count(), 1);
+    // The application's loop is not running here; the end-to-end tests check the exit status.
+}
+
+void MenuTest::textFieldsKeepTheirOwnEditKeys() {
+    auto* calculator = vexa::test::calculatorAfterSplash();
+    QTest::keyClicks(calculator->AFld(), ".86");
+    calculator->AFld()->selectAll();
+    QTest::keyClick(calculator->AFld(), Qt::Key_X, Qt::ControlModifier); // Cut, the field's own
+    QCOMPARE(calculator->AFld()->text(), QString());
+    QTest::keyClick(calculator->AFld(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(calculator->AFld()->text(), QStringLiteral(".86"));
+    QTest::keyClick(calculator->AFld(), Qt::Key_Z, Qt::ControlModifier); // Undo, likewise
+    QCOMPARE(calculator->AFld()->text(), QString());
+    QVERIFY(!vexa::instance::Menu()->findItem("EditCut")->isEnabled());
+}
+
+VEXA_TEST_MAIN(MenuTest)
+#include "tst_menu.moc"
