@@ -49,7 +49,9 @@ void AboutWnd::createControls() {
     notice->setPalette(palette);
     notice->setAutoFillBackground(true);
     notice->setTextInteractionFlags(Qt::NoTextInteraction);
-    layout->anchor(notice, {0, 310, 400, 40});
+    // Held to the bottom at its own height: anchored to the top as well, it would grow under
+    // the growing logo and the notice would disappear behind the picture.
+    layout->anchor(notice, {0, 310, 400, 40}, Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge);
 
     auto* logo = new toolkit::Canvas(area);
     logo->setObjectName("Canvas1");
@@ -60,6 +62,7 @@ void AboutWnd::createControls() {
     auto* timer = new QTimer(this);
     timer->setObjectName("Timer1");
     timer->setSingleShot(true);
+    timer->setTimerType(Qt::PreciseTimer); // a coarse timer may fire up to 5 % early
     connect(timer, &QTimer::timeout, this, &AboutWnd::Timer1_Action);
     timer->start(SplashMilliseconds);
 }

@@ -1,0 +1,324 @@
+#include "VexaTest.h"
+#include "windows/LogoPictures.h"
+#include "windows/Qwindow.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QMenuBar>
+#include <QTemporaryDir>
+
+using vexa::AboutWnd;
+using vexa::ControlWnd;
+
+namespace {
+
+// What the About window's state table says, read off the live objects.
+struct Observed {
+    bool aboutExists = false;
+    bool aboutVisible = false;
+    bool timerPending = false;
+    bool calculatorShown = false;
+};
+
+Observed observe() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Observed seen;
+    if (auto* about = vexa::toolkit::existingWindow<AboutWnd>()) {
+        seen.aboutExists = true;
+        seen.aboutVisible = about->isVisible();
+        seen.timerPending = about->Timer1()->isActive();
+    }
+    auto* calculator = vexa::toolkit::existingWindow<ControlWnd>();
+    seen.calculatorShown = calculator && calculator->isVisible();
+    return seen;
+}
+
+// Lets the splash timer fire now, through its real connection, instead of after 4 s.
+void fireTimer() {
+    QTimer* timer = vexa::instance::AboutWnd()->Timer1();
+    QVERIFY(timer->isActive());
+    timer->start(0);
+    QTRY_VERIFY(!timer->isActive());
+}
+
+void play(const QString& event) {
+    if (event == "timer") {
+        fireTimer();
+    } else if (event == "key") {
+        QTest::keyClick(vexa::instance::AboutWnd(), Qt::Key_Space);
+        QVERIFY(QTest::qWaitForWindowActive(vexa::instance::ControlWnd()));
+    } else if (event == "mouse") {
+        QTest::mouseClick(vexa::instance::AboutWnd()->content(), Qt::LeftButton, {}, {5, 5});
+        QVERIFY(QTest::qWaitForWindowActive(vexa::instance::ControlWnd()));
+    } else if (event == "about") {
+        vexa::instance::ControlWnd()->_AboutMenuItem_Action();
+        QVERIFY(QTest::qWaitForWindowActive(vexa::instance::AboutWnd()));
+    } else if (event == "activate") {
+        ControlWnd* calculator = vexa::instance::ControlWnd();
+        calculator->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(calculator));
+    } else if (event == "formula") {
+        vexa::instance::ControlWnd()->QBtn_MouseDown();
+        QVERIFY(QTest::qWaitForWindowActive(vexa::instance::Qwindow()));
+    } else if (event == "close") {
+        vexa::instance::AboutWnd()->close();
+    } else if (event == "idle") {
+        QTest::qWait(200);
+    } else {
+        QFAIL(qPrintable("unknown event " + event));
+    }
+}
+
+void writeJpeg(const QString& path, Qt::GlobalColor colour) {
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(colour);
+    QVERIFY(image.save(path, "JPG"));
+}
+
+void writeGarbage(const QString& path) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("this is not a picture");
+}
+
+} // namespace
+
+class AboutWndTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void windowSettingsAndControls();
+    void controlsStretchWithTheWindow_data();
+    void controlsStretchWithTheWindow();
+    void stateTransitions_data();
+    void stateTransitions();
+    void repeatedAboutGivesOneWindowWithTheSamePicture();
+    void menuCommandInFrontOfTheAboutWindow();
+    void splashHandsOverAfterFourRealSeconds();
+
+    void pictureFoundOnceAndCached();
+    void pictureMissingIsLookedUpAgain();
+    void undecodablePictureCountsAsMissing();
+    void currentDirectoryIsNeverSearched();
+    void logosOfBothWindows();
+};
+
+void AboutWndTest::init() {
+    vexa::instance::AboutWnd(); // the start-up's call: the splash
+}
+
+void AboutWndTest::cleanup() {
+    vexa::toolkit::setResourceDirectories({QStringLiteral(VEXA_RESOURCES_DIR)});
+    vexa::test::destroyAllWindows();
+}
+
+void AboutWndTest::windowSettingsAndControls() {
+    AboutWnd* about = vexa::instance::AboutWnd();
+    QVERIFY(about->isVisible());
+    QCOMPARE(about->windowTitle(), QString());
+    QCOMPARE(about->content()->size(), QSize(400, 350));
+    QCOMPARE(about->content()->minimumSize(), QSize(64, 64));
+    QCOMPARE(about->content()->maximumSize(), QSize(32000, 32000));
+    QVERIFY(about->windowFlags().testFlag(Qt::Dialog));
+    QVERIFY(about->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(about->menuBar()->isVisible());
+
+    QLabel* notice = about->StaticText5();
+    QCOMPARE(notice->geometry(), QRect(0, 310, 400, 40));
+    QCOMPARE(notice->text(), QStringLiteral("©2024-2026 by Elena M. Varga. All rights reserved."));
+    QCOMPARE(notice->alignment(), Qt::AlignCenter);
+    QCOMPARE(notice->palette().color(QPalette::WindowText), QColor(0x7F, 0x7F, 0x7F));
+    QVERIFY(notice->font().bold());
+    QCOMPARE(notice->font().pointSize(), 10);
+    QCOMPARE(notice->focusPolicy(), Qt::NoFocus);
+
+    QCOMPARE(about->Canvas1()->geometry(), QRect(69, 20, 262, 266));
+    QCOMPARE(about->Canvas1()->focusPolicy(), Qt::NoFocus);
+
+    QVERIFY(about->Timer1()->isSingleShot());
+    QCOMPARE(about->Timer1()->interval(), 4000);
+    QVERIFY(about->Timer1()->isActive());
+}
+
+void AboutWndTest::controlsStretchWithTheWindow_data() {
+    QTest::addColumn<QSize>("content");
+    QTest::addColumn<QRect>("canvas");
+    QTest::addColumn<QRect>("notice");
+    QTest::newRow("initial") << QSize(400, 350) << QRect(69, 20, 262, 266)
+                             << QRect(0, 310, 400, 40);
+    QTest::newRow("larger") << QSize(800, 700) << QRect(69, 20, 662, 616) << QRect(0, 660, 800, 40);
+    QTest::newRow("wider only") << QSize(1000, 350) << QRect(69, 20, 862, 266)
+                                << QRect(0, 310, 1000, 40);
+    QTest::newRow("smallest") << QSize(64, 64) << QRect(69, 20, 0, 0) << QRect(0, 24, 64, 40);
+}
+
+void AboutWndTest::controlsStretchWithTheWindow() {
+    QFETCH(QSize, content);
+    QFETCH(QRect, canvas);
+    QFETCH(QRect, notice);
+    AboutWnd* about = vexa::instance::AboutWnd();
+    about->resize(content.width(), content.height() + about->menuBar()->height());
+    QTRY_COMPARE(about->content()->size(), content);
+    QCOMPARE(about->Canvas1()->geometry().topLeft(), canvas.topLeft());
+    QCOMPARE(about->Canvas1()->size().expandedTo({0, 0}), canvas.size());
+    QCOMPARE(about->StaticText5()->geometry(), notice);
+}
+
+void AboutWndTest::stateTransitions_data() {
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<bool>("aboutExists");
+    QTest::addColumn<bool>("aboutVisible");
+    QTest::addColumn<bool>("timerPending");
+    QTest::addColumn<bool>("calculatorShown");
+
+    const auto row = [](const char* name, const QString& events, bool exists, bool visible,
+                        bool pending, bool calculator) {
+        QTest::newRow(name) << (events.isEmpty() ? QStringList() : events.split(',')) << exists
+                            << visible << pending << calculator;
+    };
+    row("splash", "", true, true, true, false);
+    row("timer with no input", "timer", true, false, false, true);
+    row("key before the timer", "key", true, false, true, true);
+    row("mouse before the timer", "mouse", true, false, true, true);
+    row("key, then the timer still fires", "key,timer", true, false, false, true);
+    row("mouse, then the timer still fires", "mouse,timer", true, false, false, true);
+    row("timer brings the calculator in front of another window", "key,formula,timer", true, false,
+        false, true);
+    row("About while pending", "key,about", true, true, true, true);
+    row("About while pending, hidden by the timer", "key,about,timer", true, false, false, true);
+    row("About after the timer stays", "timer,about,idle", true, true, false, true);
+    row("About after the timer, key hides", "timer,about,key", true, false, false, true);
+    row("About after the timer, mouse hides", "timer,about,mouse", true, false, false, true);
+    row("About after the timer, activation hides", "timer,about,activate", true, false, false,
+        true);
+    row("About while pending, activation hides", "mouse,about,activate", true, false, true, true);
+    row("splash closed by the user", "close", false, false, false, false);
+    row("About closed by the user", "timer,about,close", false, false, false, true);
+}
+
+void AboutWndTest::stateTransitions() {
+    QFETCH(QStringList, events);
+    QFETCH(bool, aboutExists);
+    QFETCH(bool, aboutVisible);
+    QFETCH(bool, timerPending);
+    QFETCH(bool, calculatorShown);
+
+    for (const QString& event : events) {
+        play(event);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    const Observed seen = observe();
+    QCOMPARE(seen.aboutExists, aboutExists);
+    QCOMPARE(seen.aboutVisible, aboutVisible);
+    QCOMPARE(seen.timerPending, timerPending);
+    QCOMPARE(seen.calculatorShown, calculatorShown);
+    if (!events.isEmpty() && events.last() == "timer") // the calculator is brought to the front
+        QVERIFY(QTest::qWaitForWindowActive(vexa::instance::ControlWnd()));
+}
+
+void AboutWndTest::repeatedAboutGivesOneWindowWithTheSamePicture() {
+    AboutWnd* splash = vexa::instance::AboutWnd();
+    fireTimer();
+    for (int i = 0; i < 3; ++i) {
+        play("about");
+        QCOMPARE(vexa::test::windowCount<AboutWnd>(), 1);
+        QCOMPARE(vexa::instance::AboutWnd(), splash);
+        QVERIFY(splash->isVisible());
+        QCOMPARE(splash->Canvas1()->backdrop(), vexa::pictures::Vexa64());
+    }
+}
+
+void AboutWndTest::menuCommandInFrontOfTheAboutWindow() {
+    AboutWnd* about = vexa::instance::AboutWnd();
+    fireTimer();
+    play("about");
+    QVERIFY(QTest::qWaitForWindowActive(about));
+    // The About window's own handler: shows itself again, the state unchanged.
+    QVERIFY(!about->runMenuHandler("AboutMenuItem"));
+    QVERIFY(about->isVisible());
+    QCOMPARE(vexa::test::windowCount<AboutWnd>(), 1);
+}
+
+void AboutWndTest::splashHandsOverAfterFourRealSeconds() {
+    vexa::test::destroyAllWindows();
+    QElapsedTimer clock;
+    clock.start();
+    AboutWnd* splash = vexa::instance::AboutWnd();
+    QVERIFY(QTest::qWaitForWindowExposed(splash));
+    QTRY_VERIFY_WITH_TIMEOUT(vexa::toolkit::existingWindow<ControlWnd>(), 10000);
+    const qint64 elapsed = clock.elapsed();
+    QVERIFY2(elapsed >= 4000, qPrintable(QString::number(elapsed)));
+    QVERIFY(splash->isHidden());
+    QVERIFY(vexa::instance::ControlWnd()->isVisible());
+}
+
+void AboutWndTest::pictureFoundOnceAndCached() {
+    QTemporaryDir folder;
+    writeJpeg(folder.filePath("Logo.jpg"), Qt::red);
+    vexa::toolkit::setResourceDirectories({folder.path()});
+    vexa::toolkit::CachedPicture picture(QStringLiteral("Logo.jpg"));
+    const QPixmap* first = picture.get();
+    QVERIFY(first);
+    QCOMPARE(first->size(), QSize(8, 8));
+
+    // Read once: with the file gone, the same picture comes back.
+    QVERIFY(QFile::remove(folder.filePath("Logo.jpg")));
+    QCOMPARE(picture.get(), first);
+    QCOMPARE(picture.get()->cacheKey(), first->cacheKey());
+}
+
+void AboutWndTest::pictureMissingIsLookedUpAgain() {
+    QTemporaryDir folder;
+    vexa::toolkit::setResourceDirectories({folder.path()});
+    vexa::toolkit::CachedPicture picture(QStringLiteral("Logo.jpg"));
+    QCOMPARE(picture.get(), nullptr);
+    writeJpeg(folder.filePath("Logo.jpg"), Qt::blue);
+    QVERIFY(picture.get());
+}
+
+void AboutWndTest::undecodablePictureCountsAsMissing() {
+    QTemporaryDir broken;
+    QTemporaryDir good;
+    writeGarbage(broken.filePath("Logo.jpg"));
+    vexa::toolkit::setResourceDirectories({broken.path()});
+    vexa::toolkit::CachedPicture picture(QStringLiteral("Logo.jpg"));
+    QCOMPARE(picture.get(), nullptr);
+
+    // A later folder with a good copy is used instead.
+    writeJpeg(good.filePath("Logo.jpg"), Qt::green);
+    vexa::toolkit::setResourceDirectories({broken.path(), good.path()});
+    QVERIFY(picture.get());
+}
+
+void AboutWndTest::currentDirectoryIsNeverSearched() {
+    QTemporaryDir folder;
+    QTemporaryDir empty;
+    writeJpeg(folder.filePath("Logo.jpg"), Qt::red);
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(folder.path()));
+    QVERIFY(!vexa::toolkit::resourceDirectories().contains("."));
+    vexa::toolkit::setResourceDirectories({empty.path()});
+    const std::optional<QPixmap> found = vexa::toolkit::findPicture(QStringLiteral("Logo.jpg"));
+    QVERIFY(QDir::setCurrent(previous));
+    QVERIFY(!found);
+}
+
+void AboutWndTest::logosOfBothWindows() {
+    const QPixmap* large = vexa::pictures::Vexa64();
+    const QPixmap* small = vexa::pictures::Vexa32();
+    QVERIFY(large && small);
+    QCOMPARE(vexa::pictures::Vexa64(), large);
+    // Drawn at twice the canvases' sizes, so they stay sharp on high-resolution screens.
+    QCOMPARE(large->size(), QSize(524, 532));
+    QCOMPARE(small->size(), QSize(278, 270));
+    fireTimer();
+    QCOMPARE(vexa::instance::ControlWnd()->Canvas1()->backdrop(), small);
+    QCOMPARE(vexa::instance::AboutWnd()->Canvas1()->backdrop(), large);
+}
+
+VEXA_TEST_MAIN(AboutWndTest)
+#include "tst_aboutwnd.moc"
