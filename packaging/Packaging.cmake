@@ -1,5 +1,13 @@
-# Turns the Vexa target into a shipped program. Included by the root CMakeLists.txt once the
-# Vexa target exists; every value comes from the version and maker declared there.
+# Turns the Vexa target into a shipped program: the Windows resources, the install layout of each
+# platform and the packages CPack makes of it. Included by the root CMakeLists.txt once the Vexa
+# target and VEXA_LOGOS exist; every value comes from the version and maker declared there.
+
+# Reverse-DNS application id from the maker's domain: vexacalc.org gives org.vexacalc.Vexa.
+string(REPLACE "." ";" vexa_domain_parts "${VEXA_MAKER_DOMAIN}")
+list(REVERSE vexa_domain_parts)
+list(JOIN vexa_domain_parts "." VEXA_APP_ID)
+string(APPEND VEXA_APP_ID ".${PROJECT_NAME}")
+set(VEXA_RELEASE_DATE "2026-12-13") # of this version, for the AppStream release list
 
 set(VEXA_ICONS ${PROJECT_SOURCE_DIR}/resources/icons)
 set(VEXA_PACKAGING_OUT ${PROJECT_BINARY_DIR}/generated/packaging)
@@ -22,3 +30,89 @@ if(WIN32)
         target_link_options(Vexa PRIVATE /MANIFEST:NO)
     endif()
 endif()
+
+# Freedesktop metadata, named by the application id as the specifications ask.
+set(VEXA_DESKTOP_FILE ${VEXA_PACKAGING_OUT}/${VEXA_APP_ID}.desktop)
+set(VEXA_METAINFO_FILE ${VEXA_PACKAGING_OUT}/${VEXA_APP_ID}.metainfo.xml)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/linux/Vexa.desktop.in ${VEXA_DESKTOP_FILE} @ONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/linux/Vexa.metainfo.xml.in ${VEXA_METAINFO_FILE} @ONLY)
+
+# macOS bundle: Info.plist from the version data; icon and logos in Contents/Resources, where
+# the picture lookup lands from Contents/MacOS.
+if(APPLE)
+    set(VEXA_ICNS ${VEXA_ICONS}/Vexa.icns)
+    target_sources(Vexa PRIVATE ${VEXA_ICNS} ${VEXA_LOGOS})
+    set_source_files_properties(${VEXA_ICNS} ${VEXA_LOGOS} PROPERTIES
+        MACOSX_PACKAGE_LOCATION Resources)
+    set_target_properties(Vexa PROPERTIES
+        MACOSX_BUNDLE_BUNDLE_NAME "${PROJECT_NAME}"
+        MACOSX_BUNDLE_GUI_IDENTIFIER "${VEXA_APP_ID}"
+        MACOSX_BUNDLE_BUNDLE_VERSION "${PROJECT_VERSION}"
+        MACOSX_BUNDLE_SHORT_VERSION_STRING "${VEXA_SHORT_VERSION}"
+        MACOSX_BUNDLE_LONG_VERSION_STRING "${PROJECT_VERSION} ${VEXA_STAGE_NAME}"
+        MACOSX_BUNDLE_COPYRIGHT "${VEXA_CREDIT_LINE}"
+        MACOSX_BUNDLE_INFO_STRING "${PROJECT_NAME} ${VEXA_SHORT_VERSION}, ${VEXA_CREDIT_LINE}"
+        MACOSX_BUNDLE_ICON_FILE Vexa.icns)
+endif()
+
+# Install layout. The picture lookup searches <exe dir>/../share/vexa, so the executable and
+# the logos keep this fixed relation (not GNUInstallDirs, which a distribution may move).
+if(APPLE)
+    install(TARGETS Vexa BUNDLE DESTINATION .)
+else()
+    install(TARGETS Vexa RUNTIME DESTINATION bin)
+    install(FILES ${VEXA_LOGOS} DESTINATION share/vexa)
+endif()
+if(UNIX AND NOT APPLE)
+    install(FILES ${VEXA_DESKTOP_FILE} DESTINATION share/applications)
+    install(FILES ${VEXA_METAINFO_FILE} DESTINATION share/metainfo)
+    install(DIRECTORY ${VEXA_ICONS}/hicolor DESTINATION share/icons)
+endif()
+
+# Qt's own libraries and plugins travel with the program on Windows (windeployqt, beside
+# Vexa.exe) and macOS (macdeployqt, inside the bundle); Linux packages depend on the system's.
+if(WIN32 OR APPLE)
+    if(Qt6_VERSION VERSION_GREATER_EQUAL 6.5)
+        qt_generate_deploy_app_script(TARGET Vexa OUTPUT_SCRIPT vexa_deploy_script
+                                      NO_UNSUPPORTED_PLATFORM_ERROR)
+    else()
+        qt_generate_deploy_app_script(TARGET Vexa FILENAME_VARIABLE vexa_deploy_script
+                                      NO_UNSUPPORTED_PLATFORM_ERROR)
+    endif()
+    install(SCRIPT ${vexa_deploy_script})
+endif()
+if(MSVC)
+    set(CMAKE_INSTALL_SYSTEM_RUNTIME_DESTINATION bin)
+    include(InstallRequiredSystemLibraries) # the Visual C++ runtime, for machines without it
+endif()
+
+# Packages: a .deb on Linux, a ZIP on Windows, a disk image with the bundle on macOS.
+set(CPACK_PACKAGE_NAME "${PROJECT_NAME}")
+set(CPACK_PACKAGE_VENDOR "${VEXA_MAKER_DOMAIN}")
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Vexa computes the maximum validity coefficient that two tests can reach from their score "
+    "reliabilities: the square root of the product of the two, shown with three decimals.")
+string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+set(CPACK_PACKAGE_HOMEPAGE_URL "${PROJECT_HOMEPAGE_URL}")
+set(CPACK_PACKAGE_CONTACT "${VEXA_AUTHOR} <${PROJECT_HOMEPAGE_URL}>")
+set(CPACK_PACKAGE_INSTALL_DIRECTORY "${PROJECT_NAME}")
+set(CPACK_STRIP_FILES ON)
+if(WIN32)
+    set(CPACK_GENERATOR ZIP)
+    set(CPACK_PACKAGE_FILE_NAME "${PROJECT_NAME}-${PROJECT_VERSION}-win64")
+elseif(APPLE)
+    set(CPACK_GENERATOR DragNDrop)
+    set(CPACK_DMG_VOLUME_NAME "${PROJECT_NAME} ${VEXA_SHORT_VERSION}")
+else()
+    set(CPACK_GENERATOR DEB)
+endif()
+set(CPACK_DEBIAN_PACKAGE_NAME vexa)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The scan finds libqt6gui6, which also brings the X11 platform plugin and the JPEG reader that
+# Qt loads at run time; the Wayland plugin is packaged apart, and without it Qt uses XWayland.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
+include(CPack)

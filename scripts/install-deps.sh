@@ -8,7 +8,7 @@ packages=(
   xvfb xauth openbox xdotool imagemagick x11-utils
   dbus at-spi2-core python3-pyatspi
   fonts-dejavu-core locales-all
-  binutils-mingw-w64-x86-64 python3-pefile
+  binutils-mingw-w64-x86-64 python3-pefile appstream desktop-file-utils dpkg-dev
 )
 if [[ ${VEXA_SKIP_APT:-0} == 1 ]]; then exit 0; fi
 missing=()
