@@ -9,6 +9,7 @@ packages=(
   dbus at-spi2-core python3-pyatspi
   fonts-dejavu-core locales-all
   binutils-mingw-w64-x86-64 python3-pefile appstream desktop-file-utils dpkg-dev
+  python3-pil fonts-inter
 )
 if [[ ${VEXA_SKIP_APT:-0} == 1 ]]; then exit 0; fi
 missing=()
