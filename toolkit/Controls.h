@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QWidget>
 #include <functional>
 
@@ -28,6 +29,18 @@ class TextField : public QLineEdit {
 public:
     using QLineEdit::QLineEdit;
     std::function<bool(const QString& key)> keyDown; // true consumes the key
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+// A multi-line text area. With Tab set to move the focus, Tab never types a tab character, even
+// when no other control can take the focus (Qt would insert one then).
+class TextArea : public QTextEdit {
+    Q_OBJECT
+
+public:
+    using QTextEdit::QTextEdit;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

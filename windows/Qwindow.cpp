@@ -1,6 +1,7 @@
 #include "windows/Qwindow.h"
 
 #include "toolkit/AnchoredLayout.h"
+#include "toolkit/Controls.h"
 #include "windows/FormulaText.h"
 
 #include <QFontDatabase>
@@ -31,7 +32,7 @@ void Qwindow::createControls() {
     QWidget* area = content();
     auto* layout = new toolkit::AnchoredLayout(area, {500, 460});
 
-    auto* text = new QTextEdit(area);
+    auto* text = new toolkit::TextArea(area);
     text->setObjectName("StaticText1");
     text->setAcceptRichText(true);
     text->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

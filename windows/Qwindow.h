@@ -1,8 +1,7 @@
 #pragma once
 
+#include "toolkit/Controls.h"
 #include "toolkit/Window.h"
-
-#include <QTextEdit>
 
 namespace vexa {
 
@@ -14,7 +13,7 @@ class Qwindow : public toolkit::Window {
 public:
     Qwindow();
 
-    QTextEdit* StaticText1() const { return control<QTextEdit>("StaticText1"); }
+    toolkit::TextArea* StaticText1() const { return control<toolkit::TextArea>("StaticText1"); }
 
 protected:
     void Event_Close() override;

@@ -1,0 +1,187 @@
+#include "VexaTest.h"
+#include "calculator/MaxValidity.h"
+#include "windows/FormulaText.h"
+#include "windows/Qwindow.h"
+
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTextBlock>
+
+using vexa::Qwindow;
+
+class QwindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+
+    void windowSettings();
+    void firstParagraphIsExact();
+    void lineStructure();
+    void exampleAgreesWithTheCalculator();
+    void oneWindowBroughtForwardOnEveryPress();
+    void editsKeptWhileOpenAndLostAfterClose();
+    void textAreaFollowsTheWindow_data();
+    void textAreaFollowsTheWindow();
+    void tabMovesTheFocus();
+};
+
+void QwindowTest::cleanup() {
+    vexa::test::destroyAllWindows();
+}
+
+void QwindowTest::windowSettings() {
+    Qwindow* formula = vexa::instance::Qwindow();
+    QVERIFY(formula->isVisible());
+    QCOMPARE(formula->windowTitle(), QStringLiteral("Formula"));
+    QCOMPARE(formula->content()->size(), QSize(500, 460));
+    QCOMPARE(formula->content()->minimumSize(), QSize(64, 64));
+    QCOMPARE(formula->content()->maximumSize(), QSize(1000, 800));
+    QVERIFY(formula->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!formula->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!formula->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(formula->menuBar()->isVisible());
+
+    QTextEdit* text = formula->StaticText1();
+    QCOMPARE(text->geometry(), QRect(-1, -1, 500, 460));
+    QVERIFY(!text->isReadOnly());
+    QCOMPARE(text->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    QCOMPARE(text->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(text->lineWrapMode(), QTextEdit::WidgetWidth);
+    QVERIFY(text->tabChangesFocus());
+    QCOMPARE(text->font().pointSize(), 12);
+    QCOMPARE(text->palette().color(QPalette::Text), QColor(Qt::black));
+    QCOMPARE(text->palette().color(QPalette::Base), QColor(Qt::white));
+}
+
+void QwindowTest::firstParagraphIsExact() {
+    const QString expected = QStringLiteral(
+        "Score reliability has an effect on validity. In fact, the maximum validity coefficient "
+        "of two test scores is limited by the reliability of those test scores. From classical "
+        "theory, the maximum validity coefficient is the square root of the product of the two "
+        "reliability coefficients. For example, if test A scores have reliability of .86 and "
+        "test B scores have reliability of .40 then the correlation between test A and test B "
+        "can be no higher than .587. As illustrated, the reliability of all variables should be "
+        "considered when conducting validity studies or interpreting the correlation between "
+        "test scores.");
+    QCOMPARE(vexa::formulaText().section(QStringLiteral("\r\n"), 0, 0), expected);
+    QCOMPARE(vexa::instance::Qwindow()->StaticText1()->toPlainText().section('\n', 0, 0), expected);
+}
+
+void QwindowTest::lineStructure() {
+    const QString text = vexa::formulaText();
+    QVERIFY(!text.endsWith('\n') && !text.endsWith('\r'));
+    QCOMPARE(text.count(QStringLiteral("\r\n")), text.count('\n')); // no bare line feed
+    QCOMPARE(text.count(QStringLiteral("\r\n")), text.count('\r')); // no bare return
+    const QStringList lines = text.split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.size(), 10);
+    for (int empty : {1, 3, 4, 6, 8})
+        QVERIFY2(lines.at(empty).isEmpty(), qPrintable(QString::number(empty)));
+    for (int full : {0, 2, 5, 7, 9})
+        QVERIFY2(!lines.at(full).isEmpty(), qPrintable(QString::number(full)));
+
+    // Reference in APA style: authors, (year), title (edition), publisher.
+    QVERIFY(QRegularExpression(R"(^[A-Z][a-z]+, [A-Z]\..*\(\d{4}\)\. .+\(\d\w+ ed\.\)\. .+\.$)")
+                .match(lines.at(2))
+                .hasMatch());
+    // The rights notice and the citation name the same author and year as the credit line.
+    QVERIFY(lines.at(5).startsWith(QStringLiteral("©2024-2026 by Elena M. Varga")));
+    QVERIFY(lines.at(7).startsWith(QStringLiteral("Reference as: Varga, E. M. (2026). Vexa")));
+    QVERIFY(lines.at(7).contains(QStringLiteral("[Computer software]")));
+    for (const char* point : {"no warranty", "expressed or implied", "merchantability",
+                              "fitness for a particular purpose", "professional judgment",
+                              "professional qualifications", "full responsibility", "no liability",
+                              "third parties", "miscalculation", "misuse"})
+        QVERIFY2(lines.at(9).contains(QLatin1String(point)), point);
+    QVERIFY(lines.at(9).startsWith(QStringLiteral("Elena M. Varga gives")));
+}
+
+void QwindowTest::exampleAgreesWithTheCalculator() {
+    const QString paragraph = vexa::formulaText().section(QStringLiteral("\r\n"), 0, 0);
+    const QRegularExpressionMatch example =
+        QRegularExpression(
+            R"(reliability of (\.\d+) and .* reliability of (\.\d+) then .* no higher than (\.\d+))")
+            .match(paragraph);
+    QVERIFY(example.hasMatch());
+
+    vexa::ControlWnd* calculator = vexa::test::calculatorAfterSplash();
+    QTest::keyClicks(calculator->AFld(), example.captured(1));
+    QTest::keyClicks(calculator->BFld(), example.captured(2));
+    calculator->CalcBtn()->click();
+    QCOMPARE(calculator->DiffFld()->text(), example.captured(3));
+}
+
+void QwindowTest::oneWindowBroughtForwardOnEveryPress() {
+    vexa::ControlWnd* calculator = vexa::test::calculatorAfterSplash();
+    calculator->QBtn_MouseDown();
+    Qwindow* formula = vexa::instance::Qwindow();
+    QVERIFY(QTest::qWaitForWindowActive(formula));
+
+    for (int press = 0; press < 3; ++press) {
+        calculator->activateWindow(); // the formula window now lies behind the calculator
+        QVERIFY(QTest::qWaitForWindowActive(calculator));
+        QTest::mousePress(calculator->QBtn(), Qt::LeftButton);
+        QTest::mouseRelease(calculator->QBtn(), Qt::LeftButton);
+        QVERIFY(QTest::qWaitForWindowActive(formula));
+        QCOMPARE(vexa::test::windowCount<Qwindow>(), 1);
+    }
+}
+
+void QwindowTest::editsKeptWhileOpenAndLostAfterClose() {
+    vexa::ControlWnd* calculator = vexa::test::calculatorAfterSplash();
+    calculator->QBtn_MouseDown();
+    QTextEdit* text = vexa::instance::Qwindow()->StaticText1();
+    text->moveCursor(QTextCursor::Start);
+    QTest::keyClicks(text, "My note. ");
+    const QString edited = text->toPlainText();
+    QVERIFY(edited.startsWith(QStringLiteral("My note. Score reliability")));
+
+    calculator->QBtn_MouseDown();
+    QCOMPARE(vexa::instance::Qwindow()->StaticText1()->toPlainText(), edited);
+
+    QPointer<Qwindow> closing = vexa::instance::Qwindow();
+    QVERIFY(closing->close());
+    QTRY_VERIFY(!closing); // destroyed, not merely hidden
+    calculator->QBtn_MouseDown();
+    QCOMPARE(vexa::instance::Qwindow()->StaticText1()->toPlainText(),
+             QString(vexa::formulaText()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}
+
+void QwindowTest::textAreaFollowsTheWindow_data() {
+    QTest::addColumn<QSize>("content");
+    QTest::newRow("smallest") << QSize(64, 64);
+    QTest::newRow("initial") << QSize(500, 460);
+    QTest::newRow("largest") << QSize(1000, 800);
+}
+
+void QwindowTest::textAreaFollowsTheWindow() {
+    QFETCH(QSize, content);
+    Qwindow* formula = vexa::instance::Qwindow();
+    formula->resize(content.width(), content.height() + formula->menuBar()->height());
+    QTRY_COMPARE(formula->content()->size(), content);
+    QTextEdit* text = formula->StaticText1();
+    QCOMPARE(text->geometry(), QRect(-1, -1, content.width(), content.height()));
+    QVERIFY(!text->horizontalScrollBar()->isVisible());
+    // The vertical scroll bar reaches the end of the text.
+    text->verticalScrollBar()->setValue(text->verticalScrollBar()->maximum());
+    const QRect lastLine = text->cursorRect(QTextCursor(text->document()->lastBlock()));
+    if (content.height() > 100)
+        QVERIFY(text->viewport()->rect().intersects(lastLine));
+}
+
+void QwindowTest::tabMovesTheFocus() {
+    vexa::ControlWnd* calculator = vexa::test::calculatorAfterSplash();
+    calculator->QBtn_MouseDown();
+    Qwindow* formula = vexa::instance::Qwindow();
+    QVERIFY(QTest::qWaitForWindowActive(formula));
+    QTextEdit* text = formula->StaticText1();
+    text->setFocus();
+    const QString before = text->toPlainText();
+    QTest::keyClick(text, Qt::Key_Tab);
+    QCOMPARE(text->toPlainText(), before);
+    QVERIFY(!text->toPlainText().contains('\t'));
+}
+
+VEXA_TEST_MAIN(QwindowTest)
+#include "tst_qwindow.moc"
