@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Proves the Debian package end to end on this machine (as root; it installs and removes
+# the package): builds it from a clean clone of the committed tree, installs it with apt,
+# starts the installed program on a virtual X server and photographs the splash and then
+# the calculator, checks that every shared library the running program has loaded belongs to
+# a package that the .deb's dependencies pull in, removes it again and checks that none of
+# its files are left.
+# Usage: scripts/check-deb.sh [output folder for the package and the screenshots]
+set -euo pipefail
+repo=$(cd "$(dirname "$0")/.." && pwd)
+out=$(realpath -m "${1:-$(mktemp -d)}")
+mkdir -p "$out"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+"$repo/scripts/install-deps.sh"
+
+echo "== Building the package from a clean clone of $(git -C "$repo" rev-parse --short HEAD)"
+git clone --quiet "$repo" "$work/src"
+start=$SECONDS
+cmake --preset release -S "$work/src" -B "$work/build" -DVEXA_BUILD_TESTS=OFF >/dev/null
+cmake --build "$work/build" -j2 >/dev/null
+(cd "$work/build" && cpack -G DEB >/dev/null)
+deb=$(ls "$work/build"/vexa_*.deb)
+cp "$deb" "$out/"
+deb="$out/$(basename "$deb")"
+echo "built in $((SECONDS - start)) s: $(basename "$deb"), $(stat -c %s "$deb") bytes"
+dpkg-deb --field "$deb" Package Version Architecture Depends Recommends Installed-Size
+dpkg-deb --contents "$deb" | awk '{print $6}'
+
+echo "== Installing"
+dpkg-query -W vexa >/dev/null 2>&1 && { echo "vexa is already installed: remove it first" >&2; exit 1; }
+DEBIAN_FRONTEND=noninteractive apt-get install -y "$deb" >/dev/null
+dpkg-query -L vexa | sort >"$work/files"
+installed_files=$(while read -r f; do [[ -f $f ]] && echo "$f"; done <"$work/files")
+echo "$installed_files"
+
+echo "== Running the installed program"
+xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24" bash -c '
+  openbox >/dev/null 2>&1 &
+  sleep 1
+  /usr/bin/Vexa &
+  pid=$!
+  sleep 1.5
+  import -window root "$1/splash.png"
+  xprop -root _NET_ACTIVE_WINDOW | grep -o "0x[0-9a-f]*" | head -1 \
+    | xargs -r -I{} xprop -id {} WM_CLASS >"$1/wm-class.txt" || true
+  awk "\$6 ~ /\\.so/ {print \$6}" "/proc/$pid/maps" | sort -u >"$2/libraries"
+  sleep 4.5                                  # the splash hands over after 4 s
+  import -window root "$1/calculator.png"
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+' _ "$out" "$work"
+echo "screenshots: $out/splash.png $out/calculator.png"
+echo "window class: $(cat "$out/wm-class.txt"); the desktop entry says" \
+  "$(grep StartupWMClass /usr/share/applications/org.vexacalc.Vexa.desktop)"
+
+echo "== Every loaded library comes with the package's dependencies"
+apt-cache depends --recurse --installed --no-recommends --no-suggests --no-conflicts \
+  --no-breaks --no-replaces --no-enhances vexa | grep -v '^ ' | sed 's/:.*//' | sort -u \
+  >"$work/closure"
+# Qt's X11 plugin opens libXcursor (which brings libXrender) only if it is there, for themed
+# cursors; without it the program runs with the server's cursors.
+optional='^(libxcursor1|libxrender1)$'
+missing=0
+while read -r library; do
+  owner=""
+  # dpkg may know a library by its pre-/usr-merge path.
+  for path in "$library" "${library#/usr}"; do
+    [[ -z $owner ]] && owner=$(dpkg-query -S "$path" 2>/dev/null | head -1 | cut -d: -f1 || true)
+  done
+  if [[ $owner =~ $optional ]]; then
+    echo "optional: $library ($owner)"
+  elif [[ -z $owner ]] || ! grep -qx "$owner" "$work/closure"; then
+    echo "NOT COVERED: $library (${owner:-no package})"
+    missing=1
+  fi
+done <"$work/libraries"
+echo "$(wc -l <"$work/libraries") libraries loaded; the dependencies reach $(wc -l <"$work/closure") packages"
+
+echo "== Removing"
+DEBIAN_FRONTEND=noninteractive apt-get remove -y vexa >/dev/null
+left=0
+while read -r f; do
+  [[ -n $f && -e $f ]] && { echo "LEFT BEHIND: $f"; left=1; }
+done <<<"$installed_files"
+status=$(dpkg-query -W -f='${db:Status-Abbrev}' vexa 2>/dev/null || echo "not known")
+echo "package status after removal: $status"
+[[ $status == "not known" || $status == un* ]] || left=1
+
+((missing == 0 && left == 0)) && echo "deb check passed" || { echo "deb check FAILED"; exit 1; }
