@@ -58,6 +58,9 @@ void ControlWndTest::windowSettings() {
     // Not resizable: the content area is fixed at its size.
     QCOMPARE(window->content()->minimumSize(), QSize(500, 400));
     QCOMPARE(window->content()->maximumSize(), QSize(500, 400));
+    window->resize(800, 800);
+    QCOMPARE(window->content()->size(), QSize(500, 400));
+    QCOMPARE(window->minimumSize(), window->maximumSize()); // the window manager is told too
     const Qt::WindowFlags flags = window->windowFlags();
     QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
     QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));

@@ -149,16 +149,20 @@ void QwindowTest::editsKeptWhileOpenAndLostAfterClose() {
 }
 
 void QwindowTest::textAreaFollowsTheWindow_data() {
+    QTest::addColumn<QSize>("requested");
     QTest::addColumn<QSize>("content");
-    QTest::newRow("smallest") << QSize(64, 64);
-    QTest::newRow("initial") << QSize(500, 460);
-    QTest::newRow("largest") << QSize(1000, 800);
+    QTest::newRow("smallest") << QSize(64, 64) << QSize(64, 64);
+    QTest::newRow("below the smallest") << QSize(10, 10) << QSize(64, 64);
+    QTest::newRow("initial") << QSize(500, 460) << QSize(500, 460);
+    QTest::newRow("largest") << QSize(1000, 800) << QSize(1000, 800);
+    QTest::newRow("beyond the largest") << QSize(1500, 1200) << QSize(1000, 800);
 }
 
 void QwindowTest::textAreaFollowsTheWindow() {
+    QFETCH(QSize, requested);
     QFETCH(QSize, content);
     Qwindow* formula = vexa::instance::Qwindow();
-    formula->resize(content.width(), content.height() + formula->menuBar()->height());
+    formula->resize(requested.width(), requested.height() + formula->menuBar()->height());
     QTRY_COMPARE(formula->content()->size(), content);
     QTextEdit* text = formula->StaticText1();
     QCOMPARE(text->geometry(), QRect(-1, -1, content.width(), content.height()));

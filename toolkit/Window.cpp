@@ -56,7 +56,16 @@ Window::Window(const WindowSettings& settings) : content_(new Content(settings.c
         if (auto* application = Application::registered(); application && application->menuBar())
             application->menuBar()->installOn(this);
     }
-    resize(sizeHint());
+    // The settings' sizes are the content area's; the window adds its menu bar, and sets the
+    // limits on itself so that the window manager enforces them.
+    const QSize menu(0, menuWidget() ? menuWidget()->sizeHint().height() : 0);
+    if (settings.resizable) {
+        setMinimumSize(settings.minimumSize + menu);
+        setMaximumSize(settings.maximumSize + menu);
+    } else {
+        setFixedSize(settings.contentSize + menu);
+    }
+    resize(settings.contentSize + menu);
 }
 
 void Window::showAndActivate() {
