@@ -38,9 +38,13 @@ void Canvas::setBackdrop(const QPixmap* picture) {
 void Canvas::paintEvent(QPaintEvent*) {
     if (!backdrop_)
         return;
+    // Scaled to fill the canvas without distorting it: a stretched window shows the logo
+    // larger, not squashed.
+    QRect target(QPoint(), backdrop_->size().scaled(size(), Qt::KeepAspectRatio));
+    target.moveCenter(rect().center());
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawPixmap(rect(), *backdrop_);
+    painter.drawPixmap(target, *backdrop_);
 }
 
 Line::Line(QPoint from, QPoint to, int thickness, const QColor& colour, QWidget* parent)

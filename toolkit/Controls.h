@@ -46,7 +46,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 
-// Paints its backdrop picture stretched to its own size; without one it paints nothing, so the
+// Paints its backdrop picture scaled to its own size; without one it paints nothing, so the
 // window shows through.
 class Canvas : public QWidget {
     Q_OBJECT
