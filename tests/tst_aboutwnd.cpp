@@ -104,6 +104,7 @@ private slots:
     void undecodablePictureCountsAsMissing();
     void currentDirectoryIsNeverSearched();
     void logosOfBothWindows();
+    void missingLogoLeavesWhiteBehindTheNotice();
 };
 
 void AboutWndTest::init() {
@@ -318,6 +319,21 @@ void AboutWndTest::logosOfBothWindows() {
     fireTimer();
     QCOMPARE(vexa::instance::ControlWnd()->Canvas1()->backdrop(), small);
     QCOMPARE(vexa::instance::AboutWnd()->Canvas1()->backdrop(), large);
+}
+
+void AboutWndTest::missingLogoLeavesWhiteBehindTheNotice() {
+    AboutWnd* about = vexa::instance::AboutWnd();
+    const QRect canvas = about->Canvas1()->geometry();
+    const QImage withLogo = about->content()->grab().toImage();
+    QVERIFY(withLogo.pixelColor(canvas.center()) != QColor(Qt::white));
+
+    about->Canvas1()->setBackdrop(nullptr); // as if the file had not been found
+    const QImage withoutLogo = about->content()->grab().toImage();
+    for (int y = canvas.top(); y <= canvas.bottom(); y += 7) {
+        for (int x = canvas.left(); x <= canvas.right(); x += 7)
+            QCOMPARE(withoutLogo.pixelColor(x, y), QColor(Qt::white));
+    }
+    QVERIFY(about->StaticText5()->isVisible());
 }
 
 VEXA_TEST_MAIN(AboutWndTest)
