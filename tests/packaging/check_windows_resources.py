@@ -6,7 +6,8 @@ a stub GUI executable (no Qt, no C compiler: one assembled instruction) and pars
 pefile, so the version block, manifest and icon group are checked as Windows would see them.
 
 Usage: check_windows_resources.py RESOURCE_SCRIPT WORK_DIR
-Needs binutils-mingw-w64-x86-64, cpp and python3-pefile (run with /usr/bin/python3).
+       check_windows_resources.py --executable Vexa.exe   (a real build, on any system with pefile)
+Building needs binutils-mingw-w64-x86-64, cpp and python3-pefile (run with /usr/bin/python3).
 """
 
 import shutil
@@ -240,7 +241,10 @@ def check_icons(pe, check):
 def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
-    executable = build_executable(Path(sys.argv[1]), Path(sys.argv[2]))
+    if sys.argv[1] == "--executable":
+        executable = Path(sys.argv[2])
+    else:
+        executable = build_executable(Path(sys.argv[1]), Path(sys.argv[2]))
     pe = pefile.PE(str(executable))
     check = Checker()
     for part in (check_headers, check_version, check_manifest, check_icons):
