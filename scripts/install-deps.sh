@@ -7,7 +7,7 @@ packages=(
   qt6-qpa-plugins
   xvfb xauth openbox xdotool imagemagick x11-utils
   dbus at-spi2-core python3-pyatspi
-  fonts-dejavu-core locales-all
+  fonts-dejavu-core locales-all clang-format git
   binutils-mingw-w64-x86-64 python3-pefile appstream desktop-file-utils dpkg-dev
   python3-pil fonts-inter
 )
