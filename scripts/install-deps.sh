@@ -10,6 +10,7 @@ packages=(
   fonts-dejavu-core locales-all clang-format git
   binutils-mingw-w64-x86-64 python3-pefile appstream desktop-file-utils dpkg-dev
   python3-pil fonts-inter
+  clang libclang-rt-dev
 )
 if [[ ${VEXA_SKIP_APT:-0} == 1 ]]; then exit 0; fi
 missing=()

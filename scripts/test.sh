@@ -1,8 +1,23 @@
 #!/usr/bin/env bash
-# Builds Vexa with warnings as errors and runs every test through CTest, headless.
+# Builds Vexa with warnings as errors and runs every test through CTest, headless; then fuzzes
+# the calculation for a minute, and runs every test again under AddressSanitizer,
+# UndefinedBehaviorSanitizer and LeakSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake --preset debug
 cmake --build --preset debug
 ctest --preset debug
+
+# New inputs go to a scratch folder so that the committed seeds stay as they are; a failing
+# input is also saved under build/fuzz/.
+cmake --preset fuzz
+cmake --build --preset fuzz
+fuzz_scratch=$(mktemp -d)
+trap 'rm -rf "$fuzz_scratch"' EXIT
+build/fuzz/bin/vexa_fuzz_calculation -max_total_time=60 -timeout=10 -verbosity=0 \
+  -print_final_stats=1 -artifact_prefix=build/fuzz/ "$fuzz_scratch" fuzz/corpus
+
+cmake --preset sanitizers
+cmake --build --preset sanitizers
+ctest --preset sanitizers
