@@ -7,6 +7,7 @@
 #include "windows/AboutWnd.h"
 
 #include <QGuiApplication>
+#include <QIcon>
 #include <exception>
 
 namespace vexa {
@@ -29,6 +30,9 @@ std::unique_ptr<Vexa> createApplication(int argc, char** argv, const MenuAccesso
                                 version::StageCode, QString::fromUtf8(version::CreditLine),
                                 QString::fromUtf8(version::ShortVersion),
                                 QString::fromUtf8(version::PackageInfo));
+    // Ties the windows to the installed desktop entry and its icon (Linux desktops, Wayland).
+    QGuiApplication::setDesktopFileName(QString::fromUtf8(version::AppId));
+    QGuiApplication::setWindowIcon(QIcon::fromTheme(QString::fromUtf8(version::AppId)));
     application->setMenuBar(menu ? menu() : instance::Menu());
     application->registerAsApplication();
     return application;

@@ -2,11 +2,6 @@
 # platform and the packages CPack makes of it. Included by the root CMakeLists.txt once the Vexa
 # target and VEXA_LOGOS exist; every value comes from the version and maker declared there.
 
-# Reverse-DNS application id from the maker's domain: vexacalc.org gives org.vexacalc.Vexa.
-string(REPLACE "." ";" vexa_domain_parts "${VEXA_MAKER_DOMAIN}")
-list(REVERSE vexa_domain_parts)
-list(JOIN vexa_domain_parts "." VEXA_APP_ID)
-string(APPEND VEXA_APP_ID ".${PROJECT_NAME}")
 set(VEXA_RELEASE_DATE "2026-12-13") # of this version, for the AppStream release list
 
 set(VEXA_ICONS ${PROJECT_SOURCE_DIR}/resources/icons)

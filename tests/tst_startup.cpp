@@ -50,6 +50,7 @@ void StartupTest::versionDataAndFileTypes() {
     QCOMPARE(application->ShortVersion(), QStringLiteral("2.0"));
     QCOMPARE(application->Version(), QStringLiteral("2.0"));
     QCOMPARE(application->PackageInfo(), QStringLiteral("Vexa"));
+    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("org.vexacalc.Vexa"));
     QCOMPARE(QGuiApplication::highDpiScaleFactorRoundingPolicy(),
              Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
 
