@@ -232,35 +232,51 @@ void CalculationTest::independentOfTheLocale() {
     QCOMPARE(QString::fromStdString(formatted), QStringLiteral("-1.500"));
 }
 
+namespace {
+
+// A fraction of `digits` decimals written the way the input fields hold it: ".0042".
+std::string maskedText(long long numerator, int digits) {
+    std::string text = std::to_string(numerator);
+    text.insert(0, static_cast<std::size_t>(digits) - text.size(), '0');
+    return '.' + text;
+}
+
+// round(1000 * sqrt(a * b)) with halves up, in integers: for a = A/10^k and b = B/10^k it is the
+// largest r with (2r - 1)^2 * 10^(2k) <= 4 * 10^6 * A * B. Here k is 2 or 4.
+std::string expectedText(long long A, long long B, int digits) {
+    const long long left = digits == 4 ? 100 : 1;  // 10^(2k) / 10^6, or 1
+    const long long right = digits == 4 ? 1 : 100; // 1, or 10^6 / 10^(2k)
+    long long r = 1000;
+    while (r > 0 && (2 * r - 1) * (2 * r - 1) * left > 4 * A * B * right)
+        --r;
+    return r == 1000 ? "1.000" : maskedText(r, 3);
+}
+
+} // namespace
+
 void CalculationTest::everyMaskedInputRoundsTheExactRoot() {
-    // Every pair of one- and two-digit inputs, plus a sweep of four-digit ones, checked against
-    // an independent integer computation: round(sqrt(A*B) / 100) for four-digit A, B.
-    const auto expected = [](long long A, long long B) {
-        // sqrt(A*B)/10^4 *1000 = sqrt(A*B)/10; rounded half up: largest r, (2r-1)^2*100 <= 4AB.
-        long long r = static_cast<long long>(std::sqrt(static_cast<double>(A * B)) / 10.0) + 2;
-        while (r > 0 && (2 * r - 1) * (2 * r - 1) * 100 > 4 * A * B)
-            --r;
-        return r;
-    };
+    // Inputs as the fields hold them, against an independent integer computation: every pair of
+    // two-decimal inputs and a sweep through the four-decimal ones.
     int checked = 0;
+    const auto check = [&](long long A, long long B, int digits) {
+        const std::string textA = maskedText(A, digits);
+        const std::string textB = maskedText(B, digits);
+        const std::string want = expectedText(A, B, digits);
+        const std::string got = vexa::CalculateMaxValidity(textA, textB).text;
+        ++checked;
+        if (got == want)
+            return true;
+        qWarning("%s and %s gave %s, expected %s", textA.c_str(), textB.c_str(), got.c_str(),
+                 want.c_str());
+        return false;
+    };
+    for (long long A = 1; A <= 99; ++A) {
+        for (long long B = 1; B <= 99; ++B)
+            QVERIFY(check(A, B, 2));
+    }
     for (long long A = 1; A <= 9999; A += 13) {
-        for (long long B = A; B <= 9999; B += 17) {
-            char textA[8], textB[8];
-            std::snprintf(textA, sizeof textA, ".%04lld", A);
-            std::snprintf(textB, sizeof textB, ".%04lld", B);
-            const auto outcome = vexa::CalculateMaxValidity(textA, textB);
-            const auto r = expected(A, B);
-            const std::string want = r == 1000 ? "1.000" : [&] {
-                char text[8];
-                std::snprintf(text, sizeof text, ".%03lld", r);
-                return std::string(text);
-            }();
-            if (outcome.text != want)
-                QFAIL(qPrintable(QStringLiteral("%1 and %2 gave %3, expected %4")
-                                     .arg(textA, textB, QString::fromStdString(outcome.text),
-                                          QString::fromStdString(want))));
-            ++checked;
-        }
+        for (long long B = A; B <= 9999; B += 17)
+            QVERIFY(check(A, B, 4));
     }
     QVERIFY(checked > 200'000);
 }
