@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds Vexa (release) and starts it. Without a display it runs the program on a virtual X
-# server instead, saves a screenshot of what it shows and stops it.
+# server instead, saves screenshots of what it shows and stops it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -18,9 +18,11 @@ xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24" bash -c '
   openbox >/dev/null 2>&1 &
   "$1" &
   program_pid=$!
-  sleep 6                                  # the splash hands over to the calculator after 4 s
-  import -window root "$2/splash-then-calculator.png"
+  sleep 1.5
+  import -window root "$2/splash.png"
+  sleep 4.5                                # the splash hands over to the calculator after 4 s
+  import -window root "$2/calculator.png"
   kill "$program_pid"
   wait "$program_pid" 2>/dev/null || true
 ' _ "$PWD/$program" "$shot_dir"
-echo "Screenshot of the running program: $shot_dir/splash-then-calculator.png"
+echo "Screenshots of the running program: $shot_dir/splash.png and $shot_dir/calculator.png"
