@@ -22,6 +22,7 @@ private slots:
     void defaultWindowIsTheSplashWhateverTheArguments();
     void failureWhileBuildingTheMenuBarLeavesNothing();
     void failureReportedAndProcessStatusNonZero();
+    void faultInAHandlerEndsTheProgramWithNonZeroStatus();
 
 private:
     char programName[5] = "Vexa";
@@ -135,6 +136,19 @@ void StartupTest::failureReportedAndProcessStatusNonZero() {
     QVERIFY(status != 0);
     QCOMPARE(vexa::instance::App(), nullptr);
     QVERIFY(QApplication::topLevelWidgets().isEmpty());
+}
+
+void StartupTest::faultInAHandlerEndsTheProgramWithNonZeroStatus() {
+    char* argv[] = {programName, nullptr};
+    const auto application = vexa::createApplication(1, argv);
+    bool handlerAfterTheFaultRan = false;
+    QTimer::singleShot(0, application.get(), [] {
+        throw vexa::toolkit::NilObjectException("no control named Timer1");
+    });
+    QTimer::singleShot(50, application.get(), [&] { handlerAfterTheFaultRan = true; });
+    QCOMPARE(vexa::runApplication(*application), EXIT_FAILURE);
+    QVERIFY(!handlerAfterTheFaultRan);
+    delete vexa::toolkit::existingWindow<vexa::AboutWnd>();
 }
 
 QTEST_APPLESS_MAIN(StartupTest)
