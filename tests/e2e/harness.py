@@ -1,0 +1,367 @@
+"""A desktop for end-to-end tests: a virtual X server with a window manager and an
+accessibility bus, the real Vexa executable on it, real input through xdotool and reading
+through the AT-SPI tree that Qt's accessibility bridge publishes.
+
+Every wait is a poll with a deadline; every process started here runs in a session of its
+own and is ended by its process-group id, also when a test fails.
+"""
+
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+# Upper bounds only: a slow machine (a sanitizer build, two busy cores) waits longer, never fails
+# sooner than these.
+DEFAULT_TIMEOUT = 20.0
+COMMAND_TIMEOUT = 15.0
+POLL_INTERVAL = 0.05
+
+REQUIRED_PROGRAMS = ["Xvfb", "openbox", "xdotool", "xprop", "dbus-send", "import", "convert",
+                     "setpriv"]
+BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+
+# Started through this, a process is killed by the kernel when the test process dies, however it
+# dies: nothing outlives a run that was itself killed.
+DIE_WITH_US = ["setpriv", "--pdeathsig", "KILL", "--"]
+
+
+class Timeout(AssertionError):
+    pass
+
+
+def wait_for(condition, what, timeout=DEFAULT_TIMEOUT):
+    """Polls `condition` until it returns a true value, which is returned. Errors raised while the
+    program changes under the reader (an object gone stale) count as "not yet"."""
+    deadline = time.monotonic() + timeout
+    last_error = None
+    while True:
+        try:
+            value = condition()
+        except Exception as error:  # noqa: BLE001 - reported if the deadline passes
+            value, last_error = None, error
+        if value:
+            return value
+        if time.monotonic() >= deadline:
+            detail = f" (last error: {last_error!r})" if last_error else ""
+            raise Timeout(f"gave up after {timeout:.0f} s waiting for {what}{detail}")
+        time.sleep(POLL_INTERVAL)
+
+
+def run(args, env=None, timeout=COMMAND_TIMEOUT, stdin=None):
+    completed = subprocess.run(args, env=env, timeout=timeout, capture_output=True, text=True,
+                               input=stdin)
+    if completed.returncode != 0:
+        raise RuntimeError(f"{args[0]} failed ({completed.returncode}): {completed.stderr.strip()}")
+    return completed.stdout
+
+
+def end_group(process, grace=5.0):
+    """Ends a process started with start_new_session=True, and everything it started."""
+    if process is None:
+        return
+    for sig, wait in ((signal.SIGTERM, grace), (signal.SIGKILL, grace)):
+        if process.poll() is not None:
+            break
+        try:
+            os.killpg(process.pid, sig)
+        except ProcessLookupError:
+            break
+        try:
+            process.wait(timeout=wait)
+        except subprocess.TimeoutExpired:
+            continue
+    # Children that outlived the leader still carry its group id.
+    try:
+        os.killpg(process.pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+
+
+class Desktop:
+    """Xvfb, openbox and the accessibility bus, for the whole run. Must run inside a private
+    session bus (dbus-run-session), which is why the entry point re-executes itself there."""
+
+    def __init__(self):
+        self.processes = []
+        self.scratch = tempfile.mkdtemp(prefix="vexa-e2e-")
+        self.env = None
+        self.display = None
+
+    def __enter__(self):
+        try:
+            self._start()
+        except BaseException:
+            self.close()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def _spawn(self, args, env):
+        log = open(os.path.join(self.scratch, os.path.basename(args[0]) + ".log"), "wb")
+        process = subprocess.Popen(DIE_WITH_US + args, env=env, stdout=log,
+                                   stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
+                                   start_new_session=True)
+        log.close()
+        self.processes.append(process)
+        return process
+
+    def _start(self):
+        missing = [p for p in REQUIRED_PROGRAMS if shutil.which(p) is None]
+        if not os.access(BUS_LAUNCHER, os.X_OK):
+            missing.append(BUS_LAUNCHER)
+        if missing:
+            raise RuntimeError("missing programs (scripts/install-deps.sh installs them): "
+                               + ", ".join(missing))
+        if "DBUS_SESSION_BUS_ADDRESS" not in os.environ:
+            raise RuntimeError("no session bus: run inside dbus-run-session")
+
+        runtime = os.path.join(self.scratch, "runtime")
+        os.mkdir(runtime, 0o700)
+        env = dict(os.environ)
+        env.update(XDG_RUNTIME_DIR=runtime, XDG_CONFIG_HOME=os.path.join(self.scratch, "config"),
+                   LC_ALL="C.UTF-8")
+        env.pop("WAYLAND_DISPLAY", None)
+
+        # The server picks a free display itself: other X servers may run on this machine. A wide
+        # screen lets the window manager place new windows beside the others, not over them.
+        read_end, write_end = os.pipe()
+        server = subprocess.Popen(
+            DIE_WITH_US + ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1920x1080x24",
+                           "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            stdin=subprocess.DEVNULL, start_new_session=True)
+        self.processes.append(server)
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + DEFAULT_TIMEOUT
+        os.set_blocking(read_end, False)
+        while not number.endswith(b"\n"):
+            if server.poll() is not None or time.monotonic() > deadline:
+                os.close(read_end)
+                raise RuntimeError("Xvfb did not start")
+            try:
+                chunk = os.read(read_end, 16)
+            except BlockingIOError:
+                chunk = b""
+            if chunk:
+                number += chunk
+            else:
+                time.sleep(POLL_INTERVAL)
+        os.close(read_end)
+        self.display = ":" + number.decode().strip()
+        env["DISPLAY"] = self.display
+        self.env = env
+
+        self._spawn([BUS_LAUNCHER, "--launch-immediately"], env)
+        wait_for(lambda: "boolean true" in run(
+            ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/",
+             "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus"], env),
+            "the accessibility bus")
+
+        # Without a window manager windows are never activated and typed keys go nowhere.
+        window_manager = self._spawn(["openbox"], env)
+        wait_for(lambda: window_manager.poll() is None and "window id" in run(
+            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env), "openbox to manage the screen")
+
+        # The reader connects to the accessibility bus when it is first imported.
+        os.environ.update(DISPLAY=self.display, XDG_RUNTIME_DIR=runtime)
+        import pyatspi  # noqa: F401
+
+    def check_alive(self):
+        for process in self.processes:
+            if process.poll() is not None:
+                name = process.args[len(DIE_WITH_US)]
+                raise RuntimeError(f"{name} has ended ({process.returncode})")
+
+    def close(self):
+        for process in reversed(self.processes):
+            end_group(process)
+        self.processes.clear()
+        shutil.rmtree(self.scratch, ignore_errors=True)
+
+    # Input -------------------------------------------------------------------------------------
+
+    def xdotool(self, *args, stdin=None):
+        return run(["xdotool", *args], self.env, stdin=stdin)
+
+    # No --sync on mousemove: it waits for a motion that never comes when the pointer is there
+    # already. The server handles the warp before the button event anyway.
+    def click(self, point, button=1):
+        self.xdotool("mousemove", str(point[0]), str(point[1]), "click", str(button))
+
+    def press(self, point, button=1):
+        self.xdotool("mousemove", str(point[0]), str(point[1]), "mousedown", str(button))
+
+    def release(self, button=1):
+        self.xdotool("mouseup", str(button))
+
+    def key(self, *keys):
+        self.xdotool("key", "--clearmodifiers", *keys)
+
+    def type(self, text):
+        if text:
+            # From standard input, so that text starting with "-" is not taken for an option.
+            self.xdotool("type", "--delay", "40", "--file", "-", stdin=text)
+
+    # Looking -----------------------------------------------------------------------------------
+
+    def visible_windows(self, title):
+        out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"],
+                             env=self.env, timeout=COMMAND_TIMEOUT, capture_output=True,
+                             text=True).stdout
+        return out.split()
+
+    def distinct_colours(self, rect):
+        """How many colours the screen shows inside rect (x, y, width, height)."""
+        shot = os.path.join(self.scratch, "shot.png")
+        run(["import", "-window", "root", shot], self.env)
+        x, y, width, height = rect
+        return int(run(["convert", shot, "-crop", f"{width}x{height}+{x}+{y}", "+repage",
+                        "-format", "%k", "info:"], self.env))
+
+
+# The AT-SPI tree ---------------------------------------------------------------------------------
+
+def _pyatspi():
+    import pyatspi
+    return pyatspi
+
+
+def children(accessible):
+    return [accessible.getChildAtIndex(i) for i in range(accessible.childCount)]
+
+
+def has_state(accessible, name):
+    pyatspi = _pyatspi()
+    return accessible.getState().contains(getattr(pyatspi, "STATE_" + name))
+
+
+def extents(accessible):
+    pyatspi = _pyatspi()
+    box = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return box.x, box.y, box.width, box.height
+
+
+def centre(accessible):
+    x, y, width, height = extents(accessible)
+    if width <= 0 or height <= 0:
+        raise LookupError(f"{accessible.getRoleName()} {accessible.name!r} is not on screen")
+    return x + width // 2, y + height // 2
+
+
+def text_of(accessible):
+    return accessible.queryText().getText(0, -1)
+
+
+def find_all(root, predicate, skip_menus=True):
+    """Every descendant of root (root excluded) that satisfies predicate, depth first. Closed
+    menus are skipped unless asked for: they hold dozens of objects that are rarely wanted."""
+    found = []
+    stack = list(reversed(children(root)))
+    while stack:
+        node = stack.pop()
+        if node is None:
+            continue
+        if predicate(node):
+            found.append(node)
+        if skip_menus and node.getRoleName() == "menu bar":
+            continue
+        stack.extend(reversed(children(node)))
+    return found
+
+
+def find_one(root, predicate, what, skip_menus=True):
+    found = find_all(root, predicate, skip_menus)
+    if len(found) != 1:
+        raise LookupError(f"expected one {what}, found {len(found)}")
+    return found[0]
+
+
+def role_named(role, name=None):
+    return lambda node: node.getRoleName() == role and (name is None or node.name == name)
+
+
+class Vexa:
+    """One run of the executable on the desktop."""
+
+    def __init__(self, desktop, executable):
+        self.desktop = desktop
+        self.started = time.monotonic()
+        env = dict(desktop.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
+        # In a sanitizer build: the program leaves its hidden About window undeleted at exit,
+        # which LeakSanitizer reports on some ways out; memory errors are still caught.
+        asan = env.get("ASAN_OPTIONS", "")
+        env["ASAN_OPTIONS"] = (asan + ":" if asan else "") + "detect_leaks=0"
+        self.log_path = os.path.join(desktop.scratch, f"vexa-{id(self)}.log")
+        with open(self.log_path, "wb") as log:
+            self.process = subprocess.Popen(DIE_WITH_US + [executable], env=env, stdout=log,
+                                            stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
+                                            start_new_session=True)
+
+    def elapsed(self):
+        return time.monotonic() - self.started
+
+    def output(self):
+        try:
+            with open(self.log_path, encoding="utf-8", errors="replace") as log:
+                return log.read()
+        except OSError:
+            return ""
+
+    def close(self):
+        end_group(self.process)
+
+    def faults(self):
+        """The reports of a sanitizer or of the program's handler for unhandled errors."""
+        markers = ("ERROR: AddressSanitizer", "runtime error:", "Unhandled error:")
+        return [line for line in self.output().splitlines() if any(m in line for m in markers)]
+
+    def wait_exit(self, timeout=DEFAULT_TIMEOUT):
+        try:
+            return self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise Timeout(f"Vexa did not end within {timeout:.0f} s") from None
+
+    # The program's objects, found anew on every call so that nothing stale is kept.
+
+    def application(self):
+        pyatspi = _pyatspi()
+        desktop = pyatspi.Registry.getDesktop(0)
+        for app in children(desktop):
+            if app is not None and app.get_process_id() == self.process.pid:
+                return app
+        if self.process.poll() is not None:
+            raise RuntimeError(f"Vexa ended ({self.process.returncode}):\n{self.output()}")
+        raise LookupError("Vexa is not on the accessibility bus yet")
+
+    def windows(self, role="frame"):
+        return [w for w in children(self.application()) if w.getRoleName() == role]
+
+    def window(self, title, role="frame"):
+        matching = [w for w in self.windows(role) if w.name == title]
+        if len(matching) != 1:
+            raise LookupError(f"expected one {role} titled {title!r}, found {len(matching)}")
+        return matching[0]
+
+    def shown_window(self, title, role="frame"):
+        window = self.window(title, role)
+        return window if has_state(window, "SHOWING") else None
+
+    def wait_shown(self, title, role="frame", active=True, timeout=DEFAULT_TIMEOUT):
+        def ready():
+            window = self.shown_window(title, role)
+            return window if window and (not active or has_state(window, "ACTIVE")) else None
+        state = "shown and active" if active else "shown"
+        return wait_for(ready, f"the {role} {title!r} to be {state}", timeout)
+
+    def wait_hidden(self, title, role="frame", timeout=DEFAULT_TIMEOUT):
+        wait_for(lambda: not has_state(self.window(title, role), "SHOWING"),
+                 f"the {role} {title!r} to be hidden", timeout)
+
+    def control(self, window, role, name):
+        return find_one(window, role_named(role, name), f"{role} {name!r}")

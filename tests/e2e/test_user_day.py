@@ -1,0 +1,392 @@
+#!/usr/bin/python3
+"""End-to-end tests: the real executable on a virtual desktop, driven with real keyboard and
+mouse input and read through its accessibility tree.
+
+    /usr/bin/python3 tests/e2e/test_user_day.py path/to/bin/Vexa [unittest options and names]
+
+It re-executes itself inside a private session bus (dbus-run-session) with Debian's Python,
+which is the one that has the AT-SPI bindings.
+"""
+
+import os
+import signal
+import sys
+import time
+import unittest
+import warnings
+
+sys.dont_write_bytecode = True  # keep the source tree clean
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import harness  # noqa: E402
+from harness import (centre, children, extents, find_all, find_one, has_state,  # noqa: E402
+                     role_named, text_of, wait_for)
+
+NOTICE = "©2024-2026 by Elena M. Varga. All rights reserved."
+MESSAGE_A = "Reliability for Test A must range from .0001 to .9999"
+MESSAGE_B = "Reliability for Test B must range from .0001 to .9999"
+FIELD_A = "Reliability of Test A"
+FIELD_B = "Reliability of Test B"
+RESULT = "Maximum Validity"
+SPLASH = ""  # the splash has no title
+CALCULATOR = "Vexa"
+FORMULA = "Formula"
+
+# The whole of one test, as a last resort against a hang outside any poll.
+TEST_LIMIT_SECONDS = 90
+
+DESKTOP = None
+EXECUTABLE = None
+
+
+def setUpModule():
+    global DESKTOP
+    DESKTOP = harness.Desktop().__enter__()
+
+
+def tearDownModule():
+    if DESKTOP is not None:
+        DESKTOP.close()
+
+
+def on_alarm(signum, frame):
+    raise harness.Timeout(f"the test ran longer than {TEST_LIMIT_SECONDS} s")
+
+
+class VexaTestCase(unittest.TestCase):
+    def setUp(self):
+        DESKTOP.check_alive()
+        signal.signal(signal.SIGALRM, on_alarm)
+        signal.alarm(TEST_LIMIT_SECONDS)
+        self.addCleanup(signal.alarm, 0)
+        self.vexa = None
+
+    def start(self):
+        vexa = harness.Vexa(DESKTOP, EXECUTABLE)
+        self.addCleanup(self.stop, vexa)
+        self.vexa = vexa
+        return vexa
+
+    def stop(self, vexa):
+        vexa.close()
+        outcome = getattr(self, "_outcome", None)
+        failed = outcome is not None and not outcome.success
+        if (failed or vexa.faults()) and vexa.output().strip():
+            sys.stderr.write(f"\n--- Vexa's output ---\n{vexa.output()}\n")
+        # A fault reported in the program's output fails the test even if all it showed was right.
+        self.assertEqual(vexa.faults(), [])
+
+    def start_calculator(self):
+        """Starts the program and clicks the splash away, as a user in a hurry does."""
+        vexa = self.start()
+        splash = vexa.wait_shown(SPLASH)
+        DESKTOP.click(self.blank_point_of_splash(splash))
+        return vexa.wait_shown(CALCULATOR)
+
+    @staticmethod
+    def content(window):
+        areas = [c for c in children(window) if c.getRoleName() == "filler"]
+        if len(areas) != 1:
+            raise LookupError(f"expected one content area in {window.name!r}, found {len(areas)}")
+        return areas[0]
+
+    def blank_point_of_splash(self, splash):
+        # Beside the logo and above the notice: a press there reaches the window itself.
+        x, y, _, _ = extents(self.content(splash))
+        return x + 10, y + 10
+
+    def free_point_of(self, window):
+        """A point of the window's content that no other shown window covers."""
+        x, y, width, height = extents(self.content(window))
+        others = [extents(w) for w in self.vexa.windows()
+                  if w.name != window.name and has_state(w, "SHOWING")]
+        for dx, dy in ((5, 5), (width - 5, 5), (5, height - 60), (width - 5, height - 60),
+                       (width // 2, height - 60)):
+            px, py = x + dx, y + dy
+            if not any(ox <= px < ox + ow and oy <= py < oy + oh for ox, oy, ow, oh in others):
+                return px, py
+        self.fail(f"every point of {window.name!r} is covered by another window")
+
+    def field(self, name):
+        return self.vexa.control(self.vexa.window(CALCULATOR), "text", name)
+
+    def type_into(self, name, text):
+        field = self.field(name)
+        DESKTOP.click(centre(field))
+        wait_for(lambda: has_state(self.field(name), "FOCUSED"), f"{name!r} to have the focus")
+        DESKTOP.type(text)
+
+    def wait_text(self, name, expected):
+        wait_for(lambda: text_of(self.field(name)) == expected,
+                 f"{name!r} to read {expected!r}")
+
+    def click_button(self, window_title, caption):
+        window = self.vexa.window(window_title)
+        DESKTOP.click(centre(self.vexa.control(window, "push button", caption)))
+
+    def frames_titled(self, title):
+        return [w for w in self.vexa.windows() if w.name == title]
+
+
+class SplashTest(VexaTestCase):
+    def test_splash_shows_logo_and_notice_then_hands_over_after_four_seconds(self):
+        vexa = self.start()
+        splash = vexa.wait_shown(SPLASH)
+        calculators = self.frames_titled(CALCULATOR)
+        if vexa.elapsed() < 4.0:  # else the timer may have fired meanwhile
+            self.assertEqual(calculators, [])
+
+        content = self.content(splash)
+        self.assertEqual(extents(content)[2:], (400, 350))
+        notice = vexa.control(splash, "label", NOTICE)
+        self.assertTrue(has_state(notice, "SHOWING"))
+        logo = find_one(content, lambda n: n.getRoleName() == "filler"
+                        and extents(n)[2:] == (262, 266), "logo canvas")
+        # A canvas without its picture shows the white window behind it: one colour.
+        self.assertGreater(DESKTOP.distinct_colours(extents(logo)), 50)
+
+        vexa.wait_shown(CALCULATOR, timeout=harness.DEFAULT_TIMEOUT + 4)
+        handed_over = vexa.elapsed()
+        # The timer starts after the process does, so this bound holds on any machine.
+        self.assertGreaterEqual(handed_over, 4.0)
+        vexa.wait_hidden(SPLASH)
+        # Hidden, not closed: the same window serves as the About box later.
+        self.assertEqual(len(self.frames_titled(SPLASH)), 1)
+
+    def test_press_in_splash_hands_over_at_once(self):
+        presses = {
+            "mouse press": lambda splash: DESKTOP.click(self.blank_point_of_splash(splash)),
+            "key press": lambda splash: DESKTOP.key("space"),
+        }
+        for name, press in presses.items():
+            with self.subTest(name):
+                self.check_press_hands_over(press)
+
+    def check_press_hands_over(self, press):
+        # Only a hand-over seen before the timer could fire proves that the press caused it; a
+        # machine too slow to show that gets a fresh start.
+        for attempt in range(3):
+            vexa = self.start()
+            splash = vexa.wait_shown(SPLASH)
+            if vexa.elapsed() > 2.5:
+                vexa.close()
+                continue
+            press(splash)
+            vexa.wait_shown(CALCULATOR)
+            if vexa.elapsed() < 4.0:
+                break
+            vexa.close()
+        else:
+            self.fail("the hand-over was never seen before the splash timer's 4 s")
+        vexa.wait_hidden(SPLASH)
+
+        # The timer still fires once later: the splash must stay hidden, the calculator single.
+        time.sleep(max(0.0, 5.0 - vexa.elapsed()))
+        self.assertFalse(has_state(vexa.window(SPLASH), "SHOWING"))
+        calculator = vexa.window(CALCULATOR)
+        self.assertTrue(has_state(calculator, "SHOWING"))
+        wait_for(lambda: has_state(vexa.window(CALCULATOR), "ACTIVE"), "the calculator active")
+        vexa.close()
+
+
+class CalculationTest(VexaTestCase):
+    def test_calculate_shows_the_maximum_validity(self):
+        rows = [
+            ("example", ".86", ".40", ".587"),
+            ("highest", ".9999", ".9999", "1.000"),
+            ("lowest", ".0001", ".0001", ".000"),
+        ]
+        self.start_calculator()
+        for name, a, b, expected in rows:
+            with self.subTest(name):
+                self.type_into(FIELD_A, a)
+                self.type_into(FIELD_B, b)
+                self.wait_text(FIELD_A, a)
+                self.wait_text(FIELD_B, b)
+                self.click_button(CALCULATOR, "Calculate")
+                wait_for(lambda: text_of(self.field(RESULT)) == expected
+                         and has_state(self.field(RESULT), "SHOWING"),
+                         f"the result {expected!r}")
+                result = self.field(RESULT)
+                self.assertTrue(has_state(result, "READ_ONLY"))
+                caption = find_one(self.vexa.window(CALCULATOR),
+                                   lambda n: n.name == "" and n.getRoleName() == "text"
+                                   and text_of(n) == RESULT, "result caption")
+                self.assertTrue(has_state(caption, "SHOWING"))
+
+                self.click_button(CALCULATOR, "Clear")
+                wait_for(lambda: not has_state(self.field(RESULT), "SHOWING"),
+                         "Clear to hide the result")
+                self.wait_text(FIELD_A, "")
+                self.wait_text(FIELD_B, "")
+
+    def test_fields_take_a_point_and_four_digits(self):
+        rows = [
+            ("four digits", ".8600", ".8600"),
+            ("fifth digit refused", ".12345", ".1234"),
+            ("letters refused", "a.b5c", ".5"),
+            ("signs refused", "-.5+", ".5"),
+        ]
+        self.start_calculator()
+        for name, typed, shown in rows:
+            with self.subTest(name):
+                for field in (FIELD_A, FIELD_B):
+                    self.type_into(field, typed)
+                    self.wait_text(field, shown)
+                self.click_button(CALCULATOR, "Clear")
+                self.wait_text(FIELD_A, "")
+                self.wait_text(FIELD_B, "")
+
+    def test_out_of_range_value_is_reported_then_emptied_and_focused(self):
+        rows = [
+            ("A empty", "", ".5", MESSAGE_A, FIELD_A, FIELD_B),
+            ("A zeros", ".0000", ".5", MESSAGE_A, FIELD_A, FIELD_B),
+            ("B empty", ".5", "", MESSAGE_B, FIELD_B, FIELD_A),
+        ]
+        self.start_calculator()
+        for name, a, b, message, emptied, kept in rows:
+            with self.subTest(name):
+                self.click_button(CALCULATOR, "Clear")
+                self.wait_text(FIELD_A, "")
+                self.wait_text(FIELD_B, "")
+                self.type_into(FIELD_A, a)
+                self.type_into(FIELD_B, b)
+                self.wait_text(FIELD_A, a)
+                self.wait_text(FIELD_B, b)
+                kept_text = text_of(self.field(kept))
+                self.click_button(CALCULATOR, "Calculate")
+
+                box = wait_for(lambda: [w for w in self.vexa.windows("alert")
+                                        if has_state(w, "SHOWING")], "a message box")
+                self.assertEqual(len(box), 1)
+                labels = find_all(box[0], role_named("label"))
+                self.assertEqual([label.name for label in labels], [message])
+                # The field is emptied only after the message has been answered.
+                self.assertEqual(text_of(self.field(emptied)), a if emptied == FIELD_A else b)
+                DESKTOP.click(centre(find_one(box[0], role_named("push button", "OK"), "OK")))
+
+                wait_for(lambda: not [w for w in self.vexa.windows("alert")
+                                      if has_state(w, "SHOWING")], "the message box to close")
+                wait_for(lambda: has_state(self.field(emptied), "FOCUSED"),
+                         f"{emptied!r} to have the focus")
+                self.assertEqual(text_of(self.field(emptied)), "")
+                self.assertEqual(text_of(self.field(kept)), kept_text)
+                self.assertFalse(has_state(self.field(RESULT), "SHOWING"))
+
+
+class WindowsTest(VexaTestCase):
+    def test_formula_help_acts_on_press_and_opens_one_window(self):
+        calculator = self.start_calculator()
+        question = self.vexa.control(calculator, "push button", "Formula help")
+        DESKTOP.press(centre(question))
+        try:
+            self.vexa.wait_shown(FORMULA, active=False)
+        finally:
+            DESKTOP.release()
+        formula = self.vexa.wait_shown(FORMULA)
+        self.assertEqual(len(self.frames_titled(FORMULA)), 1)
+        self.assertTrue(find_all(formula, lambda n: n.getRoleName() == "text"
+                                 and ".587" in text_of(n)))
+
+        # Back to the calculator, then "?" again: the same window comes forward.
+        DESKTOP.click(self.free_point_of(self.vexa.window(CALCULATOR)))
+        self.vexa.wait_shown(CALCULATOR)
+        DESKTOP.click(centre(self.vexa.control(self.vexa.window(CALCULATOR), "push button",
+                                               "Formula help")))
+        self.vexa.wait_shown(FORMULA)
+        self.assertEqual(len(self.frames_titled(FORMULA)), 1)
+        self.assertEqual(len(DESKTOP.visible_windows(FORMULA)), 1)
+
+    def test_about_from_the_window_menu_shows_the_about_window(self):
+        # Both "About Vexa" entries of the Window menu; each way back to the calculator.
+        rows = [
+            ("first entry, press in About", 0, "press in About"),
+            ("second entry, click in calculator", 1, "click in calculator"),
+        ]
+        self.start_calculator()
+        for name, entry, way_back in rows:
+            with self.subTest(name):
+                calculator = self.vexa.wait_shown(CALCULATOR)
+                self.vexa.wait_hidden(SPLASH)
+                window_menu = find_one(calculator, role_named("menu item", "Window"),
+                                       "Window menu", skip_menus=False)
+                DESKTOP.click(centre(window_menu))
+                items = wait_for(lambda: [
+                    item for item in find_all(window_menu, role_named("menu item", "About Vexa"),
+                                              skip_menus=False)
+                    if has_state(item, "SHOWING") and has_state(item, "ENABLED")],
+                    "the enabled About entries of the open Window menu")
+                self.assertEqual(len(items), 2)
+                DESKTOP.click(centre(items[entry]))
+
+                about = self.vexa.wait_shown(SPLASH)
+                self.assertEqual(len(self.frames_titled(SPLASH)), 1)
+                self.assertTrue(has_state(self.vexa.control(about, "label", NOTICE), "SHOWING"))
+
+                if way_back == "press in About":
+                    DESKTOP.click(self.blank_point_of_splash(about))
+                else:
+                    DESKTOP.click(self.free_point_of(self.vexa.window(CALCULATOR)))
+                self.vexa.wait_shown(CALCULATOR)
+                self.vexa.wait_hidden(SPLASH)
+
+
+class EndingTest(VexaTestCase):
+    def test_quit_ends_with_status_zero(self):
+        def menu_quit(calculator):
+            file_menu = find_one(calculator, role_named("menu item", "File"), "File menu",
+                                 skip_menus=False)
+            DESKTOP.click(centre(file_menu))
+            quit_item = wait_for(lambda: [
+                item for item in find_all(file_menu, role_named("menu item", "Quit"),
+                                          skip_menus=False) if has_state(item, "SHOWING")],
+                "the Quit entry of the open File menu")
+            DESKTOP.click(centre(quit_item[0]))
+
+        ways = {
+            "Ctrl+Q": lambda calculator: DESKTOP.key("ctrl+q"),
+            "File menu Quit": menu_quit,
+        }
+        for name, choose_quit in ways.items():
+            with self.subTest(name):
+                calculator = self.start_calculator()
+                choose_quit(calculator)
+                self.assertEqual(self.vexa.wait_exit(), 0, self.vexa.output())
+
+    def test_closing_the_calculator_ends_with_status_zero(self):
+        for formula_open in (False, True):
+            with self.subTest(formula_open=formula_open):
+                calculator = self.start_calculator()
+                if formula_open:
+                    DESKTOP.click(centre(self.vexa.control(calculator, "push button",
+                                                           "Formula help")))
+                    self.vexa.wait_shown(FORMULA)
+                    DESKTOP.click(self.free_point_of(self.vexa.window(CALCULATOR)))
+                    self.vexa.wait_shown(CALCULATOR)
+                    self.assertTrue(self.vexa.shown_window(FORMULA))
+                # The window manager's close command, as the title bar's close box sends it.
+                DESKTOP.key("alt+F4")
+                self.assertEqual(self.vexa.wait_exit(), 0, self.vexa.output())
+
+
+def main():
+    global EXECUTABLE
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    if os.environ.get("VEXA_E2E_BUS") != "private":
+        env = dict(os.environ, VEXA_E2E_BUS="private")
+        os.execvpe("dbus-run-session", ["dbus-run-session", "--", "/usr/bin/python3",
+                                        os.path.abspath(__file__), *sys.argv[1:]], env)
+    # A stop request ends the run like Ctrl+C; the processes it started die with it.
+    signal.signal(signal.SIGTERM, signal.default_int_handler)
+    EXECUTABLE = os.path.abspath(sys.argv[1])
+    if not os.access(EXECUTABLE, os.X_OK):
+        sys.exit(f"not an executable: {EXECUTABLE}")
+    # The AT-SPI bindings warn about their own use of deprecated calls, at every call.
+    warnings.filterwarnings("ignore", category=DeprecationWarning, module="pyatspi")
+    warnings.filterwarnings("ignore", category=ImportWarning)
+    unittest.main(argv=[sys.argv[0], "-v", *sys.argv[2:]], warnings=False)
+
+
+if __name__ == "__main__":
+    main()
