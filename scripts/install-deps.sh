@@ -11,6 +11,7 @@ packages=(
   binutils-mingw-w64-x86-64 python3-pefile appstream desktop-file-utils dpkg-dev
   python3-pil fonts-inter
   clang libclang-rt-dev
+  libbenchmark-dev hyperfine time libxcb1-dev libxcb-damage0-dev
 )
 if [[ ${VEXA_SKIP_APT:-0} == 1 ]]; then exit 0; fi
 missing=()

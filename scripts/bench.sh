@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what it needs, builds the bench preset (Release) and prints every benchmark figure:
+# the calculation per call, then start-up, peak memory and idle side by side with the floor.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+cmake --preset bench
+cmake --build --preset bench
+build/bench/bin/vexa_bench_calculation --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+bench/process-benchmarks.sh build/bench "${1:-20}"
