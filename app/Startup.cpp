@@ -4,6 +4,7 @@
 #include "app/Version.h"
 #include "app/Vexa.h"
 #include "menus/Menu.h"
+#include "toolkit/Window.h"
 #include "windows/AboutWnd.h"
 
 #include <QGuiApplication>
@@ -40,7 +41,10 @@ std::unique_ptr<Vexa> createApplication(int argc, char** argv, const MenuAccesso
 
 int runApplication(Vexa& application) {
     instance::AboutWnd();
-    return application.exec();
+    const int status = application.exec();
+    // Hidden windows outlive the loop, and Qt would leave them to the process's end.
+    toolkit::destroyAllWindows();
+    return status;
 }
 
 int runProgram(int argc, char** argv, const MenuAccessor& menu) {

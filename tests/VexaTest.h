@@ -16,26 +16,11 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
-#include <algorithm>
 #include <functional>
 
 namespace vexa::test {
 
-// Destroys every window of the program, so each test starts with none.
-inline void destroyAllWindows() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    // One at a time: deleting a window may take other top-level widgets with it.
-    for (;;) {
-        const QWidgetList widgets = QApplication::topLevelWidgets();
-        const auto window = std::find_if(widgets.begin(), widgets.end(), [](QWidget* widget) {
-            return qobject_cast<toolkit::Window*>(widget) != nullptr;
-        });
-        if (window == widgets.end())
-            break;
-        delete *window;
-    }
-}
-
+using toolkit::destroyAllWindows;
 using toolkit::existingWindow;
 
 // The calculator as the user meets it: after the splash has handed over (its timer done).

@@ -4,9 +4,11 @@
 #include "toolkit/MenuBar.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
+#include <algorithm>
 
 namespace vexa::toolkit {
 namespace {
@@ -103,6 +105,20 @@ void Window::mousePressEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
     if (!Event_MouseDown(at.x(), at.y()))
         QMainWindow::mousePressEvent(event);
+}
+
+void destroyAllWindows() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // One at a time: deleting a window may take other top-level widgets with it.
+    for (;;) {
+        const QWidgetList widgets = QApplication::topLevelWidgets();
+        const auto window = std::find_if(widgets.begin(), widgets.end(), [](QWidget* widget) {
+            return qobject_cast<Window*>(widget) != nullptr;
+        });
+        if (window == widgets.end())
+            return;
+        delete *window;
+    }
 }
 
 void runFrontWindowMenuHandler(const QString& itemName) {

@@ -95,6 +95,9 @@ template <class W> W* existingWindow() {
     return nullptr;
 }
 
+// Destroys every window of the program, visible or hidden.
+void destroyAllWindows();
+
 // The one live window of a class, created (and so shown) when there is none.
 template <class W> W* singleInstance() {
     if (W* window = existingWindow<W>())
