@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds Vexa with warnings as errors and runs every test through CTest, headless; then fuzzes
-# the calculation for a minute, and runs every test again under AddressSanitizer,
-# UndefinedBehaviorSanitizer and LeakSanitizer.
+# the calculation for a minute, runs every test again under AddressSanitizer,
+# UndefinedBehaviorSanitizer and LeakSanitizer, and builds and briefly runs the benchmarks.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -21,3 +21,9 @@ build/fuzz/bin/vexa_fuzz_calculation -max_total_time=60 -timeout=10 -verbosity=0
 cmake --preset sanitizers
 cmake --build --preset sanitizers
 ctest --preset sanitizers
+
+# The benchmarks are built with warnings as errors and the calculation's is run briefly, so that
+# they keep working; their figures are for reading, so nothing here judges them.
+cmake --preset bench
+cmake --build --preset bench
+build/bench/bin/vexa_bench_calculation --benchmark_min_time=0.01
