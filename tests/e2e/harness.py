@@ -293,10 +293,6 @@ class Vexa:
         self.desktop = desktop
         self.started = time.monotonic()
         env = dict(desktop.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
-        # In a sanitizer build: the program leaves its hidden About window undeleted at exit,
-        # which LeakSanitizer reports on some ways out; memory errors are still caught.
-        asan = env.get("ASAN_OPTIONS", "")
-        env["ASAN_OPTIONS"] = (asan + ":" if asan else "") + "detect_leaks=0"
         self.log_path = os.path.join(desktop.scratch, f"vexa-{id(self)}.log")
         with open(self.log_path, "wb") as log:
             self.process = subprocess.Popen(DIE_WITH_US + [executable], env=env, stdout=log,
