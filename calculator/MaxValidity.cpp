@@ -93,6 +93,25 @@ private:
     std::vector<std::uint32_t> limbs_; // empty for zero
 };
 
+// The largest r in [0, 1000] for which reachable(r) holds; reachable must be monotone and hold
+// for 0.
+template <class Reachable> unsigned largestReachable(const Reachable& reachable) {
+    unsigned low = 0;
+    unsigned high = 1001;
+    while (high - low > 1) {
+        const unsigned middle = low + (high - low) / 2;
+        (reachable(middle) ? low : high) = middle;
+    }
+    return low;
+}
+
+std::uint64_t digitsValue(std::string_view digits) {
+    std::uint64_t value = 0;
+    for (const char digit : digits)
+        value = value * 10 + static_cast<std::uint64_t>(digit - '0');
+    return value;
+}
+
 // round(1000 * sqrt(a * b)) with halves rounded up, computed exactly from the decimal digits.
 // Both factors must lie in [0, 1), so the answer lies in [0, 1000].
 //
@@ -102,21 +121,27 @@ unsigned roundedThousandthsOfRootProduct(const DecimalText& a, const DecimalText
     const auto digitsA = a.integerDigits + a.fractionDigits;
     const auto digitsB = b.integerDigits + b.fractionDigits;
     const std::size_t scale = a.fractionDigits.size() + b.fractionDigits.size();
+
+    // What the input fields hold (four decimals each) fits in 64 bits without allocating: with
+    // A * B < 10^scale and scale <= 12 both sides stay below 2001^2 * 10^12 < 2^64.
+    if (scale <= 12) {
+        std::uint64_t powerOfTen = 1;
+        for (std::size_t i = 0; i < scale; ++i)
+            powerOfTen *= 10;
+        const std::uint64_t bound = 4'000'000 * digitsValue(digitsA) * digitsValue(digitsB);
+        return largestReachable([&](unsigned r) {
+            const std::uint64_t odd = 2 * std::uint64_t{r} - 1;
+            return odd * odd * powerOfTen <= bound;
+        });
+    }
     const BigDecimalInt bound = BigDecimalInt::fromDigits(digitsA)
                                     .times(BigDecimalInt::fromDigits(digitsB))
                                     .timesPowerOfTen(6)
                                     .times(BigDecimalInt(4));
-    const auto reachable = [&](unsigned r) {
+    return largestReachable([&](unsigned r) {
         const std::uint64_t odd = 2 * std::uint64_t{r} - 1;
         return BigDecimalInt(odd * odd).timesPowerOfTen(scale) <= bound;
-    };
-    unsigned low = 0; // largest value known reachable (0 always is)
-    unsigned high = 1001;
-    while (high - low > 1) {
-        const unsigned middle = low + (high - low) / 2;
-        (reachable(middle) ? low : high) = middle;
-    }
-    return low;
+    });
 }
 
 bool outside(double value, double lowest, double highest) {

@@ -63,6 +63,10 @@ void CalculationTest::resultsShownWithThreeDecimals_data() {
     QTest::newRow("tie .5915 rounds up") << ".4225"
                                          << ".8281"
                                          << ".592" << std::sqrt(0.4225 * 0.8281);
+    QTest::newRow("tie with sixteen decimals rounds up")
+        << ".9765625"
+        << ".358269184"
+        << ".592" << std::sqrt(0.9765625 * 0.358269184);
     QTest::newRow("just below a tie rounds down") << ".4225"
                                                   << ".82809999999"
                                                   << ".591" << std::sqrt(0.4225 * 0.82809999999);
