@@ -115,7 +115,7 @@ void StartupTest::defaultWindowIsTheSplashWhateverTheArguments() {
     QCOMPARE(vexa::runApplication(*application), 0);
     QVERIFY(splashShown);
     QVERIFY(calculatorAbsent);
-    delete vexa::toolkit::existingWindow<vexa::AboutWnd>();
+    QCOMPARE(vexa::toolkit::existingWindow<vexa::toolkit::Window>(), nullptr); // hidden ones too
 }
 
 void StartupTest::failureWhileBuildingTheMenuBarLeavesNothing() {
@@ -144,7 +144,7 @@ void StartupTest::faultInAHandlerEndsTheProgramWithNonZeroStatus() {
     QTimer::singleShot(0, application.get(),
                        [] { throw vexa::toolkit::NilObjectException("no control named Timer1"); });
     QCOMPARE(vexa::runApplication(*application), EXIT_FAILURE);
-    delete vexa::toolkit::existingWindow<vexa::AboutWnd>();
+    QCOMPARE(vexa::toolkit::existingWindow<vexa::toolkit::Window>(), nullptr); // hidden ones too
 }
 
 QTEST_APPLESS_MAIN(StartupTest)
