@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMainWindow>
-#include <QMenu>
 #include <QMenuBar>
 #include <QWindow>
 
