@@ -30,7 +30,8 @@ enum class Pattern {
     SignedThreeDecimals, // "+.000": +1.000, +.587, -.250
 };
 
-// Writes a value already rounded to thousandths: `thousandths` is the magnitude times 1000.
+// Writes a value already rounded to thousandths, given as the decimal digits of its magnitude
+// times 1000 ("587" for .587).
 std::string formatThousandths(bool negative, std::string_view thousandthsDigits, Pattern pattern);
 
 // Rounds the exact binary value of `value` to three decimals, halves away from zero.
