@@ -13,16 +13,6 @@
 namespace vexa::toolkit {
 namespace {
 
-// The content area asks its window for exactly the size the settings give.
-class Content : public QWidget {
-public:
-    explicit Content(QSize size) : size_(size) {}
-    QSize sizeHint() const override { return size_; }
-
-private:
-    QSize size_;
-};
-
 Qt::WindowFlags flagsFor(const WindowSettings& settings) {
     Qt::WindowFlags flags = settings.frame == FrameType::ModalDialog ? Qt::Dialog : Qt::Window;
     flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
@@ -37,7 +27,7 @@ Qt::WindowFlags flagsFor(const WindowSettings& settings) {
 
 } // namespace
 
-Window::Window(const WindowSettings& settings) : content_(new Content(settings.contentSize)) {
+Window::Window(const WindowSettings& settings) : content_(new QWidget) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(flagsFor(settings));
     setWindowTitle(settings.title);
