@@ -8,10 +8,12 @@ set(CMAKE_C_COMPILER ${VEXA_MINGW_TRIPLE}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${VEXA_MINGW_TRIPLE}-g++-posix)
 set(CMAKE_RC_COMPILER ${VEXA_MINGW_TRIPLE}-windres)
 
-# Qt's own build passes no VEXA_WINDOWS_QT: it only needs the compilers and the MinGW sysroot.
-if(NOT DEFINED VEXA_WINDOWS_QT AND DEFINED ENV{VEXA_WINDOWS_QT})
+# The Qt prefix, from the cache or the environment; Qt's own build has none and needs only the
+# compilers and the MinGW sysroot.
+if(NOT VEXA_WINDOWS_QT AND DEFINED ENV{VEXA_WINDOWS_QT})
     set(VEXA_WINDOWS_QT "$ENV{VEXA_WINDOWS_QT}")
 endif()
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES VEXA_WINDOWS_QT)
 set(CMAKE_FIND_ROOT_PATH /usr/${VEXA_MINGW_TRIPLE} ${VEXA_WINDOWS_QT})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)

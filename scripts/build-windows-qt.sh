@@ -5,8 +5,20 @@
 # platform plugins and the JPEG reader. About an hour on 2 cores.
 # Prints the Qt prefix as its last line. The cache folder is $VEXA_CACHE_DIR, by default
 # ${XDG_CACHE_HOME:-~/.cache}/vexa.
+#   scripts/build-windows-qt.sh             build it unless it is cached
+#   scripts/build-windows-qt.sh --if-cached print the cached prefix, or fail with status 1
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
+
+# Keyed by the host Qt's exact Debian version: the cross build must match its moc and rcc.
+version=$(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null || echo none)
+cache=${VEXA_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/vexa}
+prefix=$cache/qt6-base-$version-mingw-w64
+if [[ ${1:-} == --if-cached ]]; then
+  [[ -f $prefix/.complete ]] || { echo "no Windows Qt cached at $prefix" >&2; exit 1; }
+  echo "$prefix"
+  exit 0
+fi
 
 packages=(g++-mingw-w64-x86-64-posix cmake ninja-build dpkg-dev xz-utils qt6-base-dev qt6-base-dev-tools)
 missing=()
@@ -18,8 +30,7 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}" >&2
 fi
 
-version=$(dpkg-query -W -f='${Version}' qt6-base-dev)   # e.g. 6.4.2+dfsg-10
-cache=${VEXA_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/vexa}
+version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
 prefix=$cache/qt6-base-$version-mingw-w64
 if [[ -f $prefix/.complete ]]; then
   echo "Windows Qt $version: reusing $prefix" >&2
