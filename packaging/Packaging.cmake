@@ -64,9 +64,30 @@ if(UNIX AND NOT APPLE)
     install(DIRECTORY ${VEXA_ICONS}/hicolor DESTINATION share/icons)
 endif()
 
-# Qt's own libraries and plugins travel with the program on Windows (windeployqt, beside
-# Vexa.exe) and macOS (macdeployqt, inside the bundle); Linux packages depend on the system's.
-if(WIN32 OR APPLE)
+# Qt's own libraries and plugins travel with the program on Windows (beside Vexa.exe, where Qt
+# looks without a qt.conf) and macOS (macdeployqt, inside the bundle); Linux packages depend on
+# the system's. A cross-built Qt has no deployment tool, so the Windows list is explicit: the
+# libraries, the platform plugin, the native style and the JPEG reader for the logos.
+if(WIN32)
+    install(FILES $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui> $<TARGET_FILE:Qt6::Widgets>
+            DESTINATION bin)
+    install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> DESTINATION bin/platforms)
+    install(FILES $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin> DESTINATION bin/styles)
+    install(FILES $<TARGET_FILE:Qt6::QJpegPlugin> DESTINATION bin/imageformats)
+endif()
+if(MINGW)
+    # The compiler's run-time libraries, which Qt's DLLs and Vexa.exe link against.
+    foreach(dll IN ITEMS libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+        execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
+                        OUTPUT_VARIABLE dll_path OUTPUT_STRIP_TRAILING_WHITESPACE)
+        if(NOT IS_ABSOLUTE "${dll_path}")
+            message(FATAL_ERROR "${CMAKE_CXX_COMPILER} does not know where ${dll} is")
+        endif()
+        file(REAL_PATH "${dll_path}" dll_path)
+        install(FILES ${dll_path} DESTINATION bin)
+    endforeach()
+endif()
+if(APPLE)
     if(Qt6_VERSION VERSION_GREATER_EQUAL 6.5)
         qt_generate_deploy_app_script(TARGET Vexa OUTPUT_SCRIPT vexa_deploy_script
                                       NO_UNSUPPORTED_PLATFORM_ERROR)
