@@ -81,10 +81,12 @@ def end_group(process, grace=5.0):
 
 
 class Desktop:
-    """Xvfb, openbox and the accessibility bus, for the whole run. Must run inside a private
-    session bus (dbus-run-session), which is why the entry point re-executes itself there."""
+    """Xvfb, openbox and the accessibility bus, for the whole run. With the bus it must run inside
+    a private session bus (dbus-run-session), which is why the entry point re-executes itself
+    there; programs that publish no AT-SPI tree (Wine's) are tested without it."""
 
-    def __init__(self):
+    def __init__(self, accessibility=True):
+        self.accessibility = accessibility
         self.processes = []
         self.scratch = tempfile.mkdtemp(prefix="vexa-e2e-")
         self.env = None
@@ -112,12 +114,12 @@ class Desktop:
 
     def _start(self):
         missing = [p for p in REQUIRED_PROGRAMS if shutil.which(p) is None]
-        if not os.access(BUS_LAUNCHER, os.X_OK):
+        if self.accessibility and not os.access(BUS_LAUNCHER, os.X_OK):
             missing.append(BUS_LAUNCHER)
         if missing:
             raise RuntimeError("missing programs (scripts/install-deps.sh installs them): "
                                + ", ".join(missing))
-        if "DBUS_SESSION_BUS_ADDRESS" not in os.environ:
+        if self.accessibility and "DBUS_SESSION_BUS_ADDRESS" not in os.environ:
             raise RuntimeError("no session bus: run inside dbus-run-session")
 
         runtime = os.path.join(self.scratch, "runtime")
@@ -157,20 +159,22 @@ class Desktop:
         env["DISPLAY"] = self.display
         self.env = env
 
-        self._spawn([BUS_LAUNCHER, "--launch-immediately"], env)
-        wait_for(lambda: "boolean true" in run(
-            ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/",
-             "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus"], env),
-            "the accessibility bus")
+        if self.accessibility:
+            self._spawn([BUS_LAUNCHER, "--launch-immediately"], env)
+            wait_for(lambda: "boolean true" in run(
+                ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/",
+                 "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus"], env),
+                "the accessibility bus")
 
         # Without a window manager windows are never activated and typed keys go nowhere.
         window_manager = self._spawn(["openbox"], env)
         wait_for(lambda: window_manager.poll() is None and "window id" in run(
             ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env), "openbox to manage the screen")
 
-        # The reader connects to the accessibility bus when it is first imported.
-        os.environ.update(DISPLAY=self.display, XDG_RUNTIME_DIR=runtime)
-        import pyatspi  # noqa: F401
+        if self.accessibility:
+            # The reader connects to the accessibility bus when it is first imported.
+            os.environ.update(DISPLAY=self.display, XDG_RUNTIME_DIR=runtime)
+            import pyatspi  # noqa: F401
 
     def check_alive(self):
         for process in self.processes:
