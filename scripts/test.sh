@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Vexa with warnings as errors and runs every test through CTest, headless; then fuzzes
 # the calculation for a minute, runs every test again under AddressSanitizer,
-# UndefinedBehaviorSanitizer and LeakSanitizer, and builds and briefly runs the benchmarks.
+# UndefinedBehaviorSanitizer and LeakSanitizer, builds and briefly runs the benchmarks, and proves
+# the Windows program under Wine when a Windows Qt is cached.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -27,3 +28,7 @@ ctest --preset sanitizers
 cmake --preset bench
 cmake --build --preset bench
 build/bench/bin/vexa_bench_calculation --benchmark_min_time=0.01
+
+# The Windows program under Wine, where a Windows Qt is cached (building one takes an hour, too
+# long for every run); otherwise this says plainly that the Windows proof did not run.
+scripts/windows.sh --if-cached

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# The Windows program from scratch on Debian 12: builds the Windows Qt (or reuses the cached
+# one), cross-builds Vexa.exe and the test programs with the windows preset, and proves them
+# under Wine: the calculation and widget tests, the package's contents and metadata, and a
+# user's session with the packaged Vexa.exe on a virtual X server. Then packs the ZIP.
+#   scripts/windows.sh              everything; the first run builds Qt (about an hour)
+#   scripts/windows.sh --if-cached  the same when a Windows Qt is cached, else says so and stops
+# Prints the time of each step, the ZIP's path and the screenshots' folder.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [[ ${1:-} == --if-cached ]] && ! scripts/build-windows-qt.sh --if-cached >/dev/null; then
+  echo "The Windows proof did NOT run: no Windows Qt is cached."
+  echo "scripts/windows.sh builds one (about an hour on 2 cores) and then runs the proof."
+  exit 0
+fi
+
+packages=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 fonts-wine cmake ninja-build
+          xvfb xauth openbox xdotool imagemagick x11-utils tesseract-ocr python3-pefile
+          qt6-base-dev qt6-base-dev-tools clang-format util-linux)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  apt-get update
+  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+timings=()
+step() { # name command...
+  local name=$1 start=$SECONDS
+  shift
+  echo "== $name"
+  "$@"
+  timings+=("$(printf '%-34s %4d s' "$name" $((SECONDS - start)))")
+}
+
+build_qt() { VEXA_WINDOWS_QT=$(scripts/build-windows-qt.sh | tail -1); export VEXA_WINDOWS_QT; }
+step "Windows Qt" build_qt
+step "configure (windows preset)" cmake --preset windows
+step "build Vexa.exe and the tests" cmake --build --preset windows
+step "tests under Wine" ctest --preset windows
+pack() { (cd build/windows && cpack -G ZIP); }
+step "ZIP" pack
+
+echo
+printf '%s\n' "${timings[@]}"
+echo "package: $(ls "$PWD"/build/windows/Vexa-*-win64.zip)"
+echo "screenshots under Wine: $PWD/build/windows/screenshots"
