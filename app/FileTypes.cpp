@@ -1,6 +1,6 @@
 #include "app/FileTypes.h"
 
-#include "toolkit/Errors.h"
+#include "toolkit/Application.h"
 
 namespace vexa::FileTypes {
 namespace {
@@ -12,7 +12,7 @@ QList<toolkit::FileType>& list() {
 
 const toolkit::FileType& entry(qsizetype index) {
     if (index >= list().size())
-        throw toolkit::NilObjectException("the file-type set is not built");
+        toolkit::Application::fault("the file-type set is not built");
     return list().at(index);
 }
 

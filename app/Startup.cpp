@@ -4,8 +4,6 @@
 #include "app/Version.h"
 #include "app/Vexa.h"
 #include "menus/Menu.h"
-#include "toolkit/Window.h"
-#include "windows/AboutWnd.h"
 
 #include <QGuiApplication>
 #include <QIcon>
@@ -40,10 +38,10 @@ std::unique_ptr<Vexa> createApplication(int argc, char** argv, const MenuAccesso
 }
 
 int runApplication(Vexa& application) {
-    instance::AboutWnd();
+    application.AboutWnd();
     const int status = application.exec();
     // Hidden windows outlive the loop, and Qt would leave them to the process's end.
-    toolkit::destroyAllWindows();
+    application.destroyWindows();
     return status;
 }
 

@@ -1,8 +1,66 @@
 #include "app/Vexa.h"
 
-#include "toolkit/Errors.h"
+#include "calculator/ControlWnd.h"
+#include "windows/AboutWnd.h"
+#include "windows/Qwindow.h"
 
-namespace vexa::instance {
+namespace vexa {
+namespace {
+
+// The window in the slot, or a new one wired by `wire`; a new window shows itself.
+template <class W, class Wire> W* singleInstance(QPointer<W>& slot, Wire wire) {
+    if (!slot) {
+        slot = new W();
+        wire(slot.data());
+        slot->show();
+    }
+    return slot;
+}
+
+} // namespace
+
+Vexa::~Vexa() {
+    destroyWindows();
+}
+
+vexa::ControlWnd* Vexa::ControlWnd() {
+    return singleInstance(controlWnd_, [this](vexa::ControlWnd* window) {
+        connect(window, &vexa::ControlWnd::activated, this, [this] { AboutWnd()->hide(); });
+        connect(window, &vexa::ControlWnd::aboutWanted, this,
+                [this] { AboutWnd()->showAndActivate(); });
+        connect(window, &vexa::ControlWnd::formulaWanted, this,
+                [this] { Qwindow()->showAndActivate(); });
+    });
+}
+
+vexa::AboutWnd* Vexa::AboutWnd() {
+    return singleInstance(aboutWnd_, [this](vexa::AboutWnd* window) {
+        connect(window, &vexa::AboutWnd::handedOver, this,
+                [this] { ControlWnd()->showAndActivate(); });
+    });
+}
+
+vexa::Qwindow* Vexa::Qwindow() {
+    return singleInstance(qwindow_, [](vexa::Qwindow*) {});
+}
+
+void Vexa::destroyWindows() {
+    delete controlWnd_.data();
+    delete aboutWnd_.data();
+    delete qwindow_.data();
+}
+
+namespace instance {
+namespace {
+
+Vexa& application() {
+    Vexa* registered = App();
+    if (!registered)
+        toolkit::Application::fault("a window is wanted before the application object exists");
+    return *registered;
+}
+
+} // namespace
 
 Vexa* App() {
     toolkit::Application* registered = toolkit::Application::registered();
@@ -10,8 +68,19 @@ Vexa* App() {
         return nullptr;
     auto* application = qobject_cast<Vexa*>(registered);
     if (!application)
-        throw toolkit::IllegalCastException("the application object is not a Vexa");
+        toolkit::Application::fault("the application object is not a Vexa");
     return application;
 }
 
-} // namespace vexa::instance
+vexa::ControlWnd* ControlWnd() {
+    return application().ControlWnd();
+}
+vexa::AboutWnd* AboutWnd() {
+    return application().AboutWnd();
+}
+vexa::Qwindow* Qwindow() {
+    return application().Qwindow();
+}
+
+} // namespace instance
+} // namespace vexa

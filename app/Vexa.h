@@ -7,23 +7,54 @@
 // over to the calculator window (calculator/ControlWnd) after four seconds or on a key or mouse
 // press; Calculate runs CalculateMaxValidity (calculator/MaxValidity, no GUI in it) and shows
 // its outcome. "?" opens the formula window (windows/Qwindow). Closing the calculator or
-// choosing Quit ends the program. Every window is reached through its single-instance accessor
-// in namespace vexa::instance; toolkit/ is the thin layer over Qt those windows stand on.
+// choosing Quit ends the program.
+//
+// Who owns what: the application object owns the menu bar and holds each window in a QPointer;
+// its accessors (also in namespace vexa::instance) return the live window of a class or create
+// it. A window owns its controls as typed members. Windows know nothing of one another: what a
+// window asks of another (the About box, the formula, the hand-over to the calculator) it
+// signals, and the application object connects those signals to the accessors. A menu command
+// travels from the item's triggered signal straight to the handler that the frontmost window
+// connected to it. toolkit/ is the thin layer over Qt the windows stand on.
 
 #include "toolkit/Application.h"
 
+#include <QPointer>
+
 namespace vexa {
+
+class AboutWnd;
+class ControlWnd;
+class Qwindow;
 
 class Vexa : public toolkit::Application {
     Q_OBJECT
 
 public:
     using toolkit::Application::Application;
+    ~Vexa() override;
+
+    // The one window of each class, visible or hidden; created, and so shown, when there is none.
+    vexa::ControlWnd* ControlWnd();
+    vexa::AboutWnd* AboutWnd();
+    vexa::Qwindow* Qwindow();
+
+    // Destroys every window, visible or hidden.
+    void destroyWindows();
+
+private:
+    QPointer<vexa::ControlWnd> controlWnd_;
+    QPointer<vexa::AboutWnd> aboutWnd_;
+    QPointer<vexa::Qwindow> qwindow_;
 };
 
 namespace instance {
 // The registered application object; null before registration.
 Vexa* App();
+// The application object's window accessors.
+vexa::ControlWnd* ControlWnd();
+vexa::AboutWnd* AboutWnd();
+vexa::Qwindow* Qwindow();
 } // namespace instance
 
 } // namespace vexa

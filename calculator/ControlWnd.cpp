@@ -5,9 +5,7 @@
 #include "calculator/ReliabilityInput.h"
 #include "menus/Menu.h"
 #include "toolkit/MessageBox.h"
-#include "windows/AboutWnd.h"
 #include "windows/LogoPictures.h"
-#include "windows/Qwindow.h"
 
 #include <QCoreApplication>
 #include <QFontDatabase>
@@ -44,9 +42,9 @@ void setColours(QWidget* widget, const QColor& background, const QColor& text) {
     widget->setPalette(palette);
 }
 
-toolkit::PushButton* makeButton(QWidget* parent, const char* name, QRect geometry,
-                                const QString& text, const QFont& font) {
-    auto* button = new toolkit::PushButton(text, parent);
+QPushButton* makeButton(QWidget* parent, const char* name, QRect geometry, const QString& text,
+                        const QFont& font) {
+    auto* button = new QPushButton(text, parent);
     button->setObjectName(name);
     button->setGeometry(geometry);
     button->setFont(font);
@@ -54,17 +52,56 @@ toolkit::PushButton* makeButton(QWidget* parent, const char* name, QRect geometr
     return button;
 }
 
-toolkit::TextField* makeField(QWidget* parent, const char* name, QRect geometry,
-                              const QFont& font) {
-    auto* field = new toolkit::TextField(parent);
+QPushButton* makeCalculate(QWidget* parent) {
+    auto* calc = makeButton(parent, "CalcBtn", {20, 345, 80, 40}, "Calculate", systemFont(12));
+    // Of the three buttons, Calculate is the one Enter presses (from either input field).
+    calc->setDefault(true);
+    return calc;
+}
+
+QPushButton* makeHelp(QWidget* parent) {
+    auto* help = makeButton(parent, "QBtn", {226, 345, 50, 40}, "?", systemFont(16, true));
+    help->setAccessibleName(QStringLiteral("Formula help"));
+    help->setAccessibleDescription(QStringLiteral("Opens the window explaining the formula"));
+    return help;
+}
+
+QLabel* makeCredit(QWidget* parent) {
+    auto* credit = new QLabel(QStringLiteral("by %1").arg(version::Author), parent);
+    credit->setObjectName("copyright");
+    credit->setGeometry(11, 133, 139, 17);
+    credit->setFont(systemFont(10));
+    credit->setAlignment(Qt::AlignCenter);
+    credit->setWordWrap(true);
+    credit->setTextInteractionFlags(Qt::NoTextInteraction);
+    setColours(credit, Qt::white, QColor(0x80, 0x80, 0x80));
+    credit->setAutoFillBackground(true);
+    return credit;
+}
+
+QLineEdit* makeField(QWidget* parent, const char* name, QRect geometry, const QFont& font) {
+    auto* field = new QLineEdit(parent);
     field->setObjectName(name);
     field->setGeometry(geometry);
     field->setFont(font);
     return field;
 }
 
+QLineEdit* makeResult(QWidget* parent) {
+    auto* result = makeField(parent, "DiffFld", {380, 281, 60, 24}, systemFont(12));
+    result->setAlignment(Qt::AlignCenter);
+    result->setReadOnly(true);
+    result->setFocusPolicy(Qt::NoFocus);
+    result->setAccessibleName(QStringLiteral("Maximum Validity"));
+    setColours(result, QColor(0xE6, 0xE6, 0xE6), Qt::black);
+    // The four-character limit is for typing, and nobody types here: the program's own
+    // result, 1.000 included, must show whole.
+    result->hide();
+    return result;
+}
+
 // Captions are read-only, borderless text fields that never take the focus.
-toolkit::TextField* makeCaption(QWidget* parent, const char* name, int top, const QString& text) {
+QLineEdit* makeCaption(QWidget* parent, const char* name, int top, const QString& text) {
     auto* caption = makeField(parent, name, {45, top, 231, 24}, systemFont(16, true));
     caption->setText(text);
     caption->setReadOnly(true);
@@ -75,8 +112,29 @@ toolkit::TextField* makeCaption(QWidget* parent, const char* name, int top, cons
     return caption;
 }
 
-toolkit::TextField* makeInput(QWidget* parent, const char* name, int top,
-                              const QString& accessibleName) {
+QLineEdit* makeHiddenCaption(QWidget* parent, const char* name, int top, const QString& text) {
+    QLineEdit* caption = makeCaption(parent, name, top, text);
+    caption->hide();
+    return caption;
+}
+
+toolkit::Line* makeLine(QWidget* parent) {
+    auto* line = new toolkit::Line({45, 267}, {440, 267}, 1, QColor(0x66, 0x66, 0x66), parent);
+    line->setObjectName("Line1");
+    return line;
+}
+
+toolkit::Canvas* makeLogo(QWidget* parent) {
+    auto* logo = new toolkit::Canvas(parent);
+    logo->setObjectName("Canvas1");
+    logo->setBackdrop(pictures::Vexa32());
+    logo->setGeometry(11, 0, 139, 135);
+    logo->setFocusPolicy(Qt::NoFocus);
+    logo->lower(); // the credit overlaps its bottom edge and stays readable
+    return logo;
+}
+
+QLineEdit* makeInput(QWidget* parent, const char* name, int top, const QString& accessibleName) {
     auto* input = makeField(parent, name, {380, top, 60, 24}, systemFont(12));
     input->setAlignment(Qt::AlignCenter);
     input->setValidator(new ReliabilityInput(input));
@@ -88,131 +146,72 @@ toolkit::TextField* makeInput(QWidget* parent, const char* name, int top,
 
 } // namespace
 
-ControlWnd::ControlWnd() : Window(settings()) {
-    createControls();
+ControlWnd::ControlWnd()
+    : Window(settings()), CalcBtn_(makeCalculate(content())),
+      ClearBtn_(makeButton(content(), "ClearBtn", {400, 345, 80, 40}, "Clear", systemFont(12))),
+      copyright_(makeCredit(content())), QBtn_(makeHelp(content())),
+      DiffFld_(makeResult(content())),
+      TextField1_(makeCaption(content(), "TextField1", 196, "Reliability of Test A")),
+      TextField2_(makeCaption(content(), "TextField2", 231, "Reliability of Test B")),
+      MaxFld_(makeHiddenCaption(content(), "MaxFld", 279, "Maximum Validity")),
+      Line1_(makeLine(content())), Canvas1_(makeLogo(content())),
+      AFld_(makeInput(content(), "AFld", 196, "Reliability of Test A")),
+      BFld_(makeInput(content(), "BFld", 232, "Reliability of Test B")) {
+    connect(CalcBtn_, &QPushButton::clicked, this, &ControlWnd::CalcBtn_Action);
+    connect(ClearBtn_, &QPushButton::clicked, this, &ControlWnd::ClearBtn_Action);
+    connect(QBtn_, &QPushButton::pressed, this, &ControlWnd::QBtn_MouseDown);
+    for (QLineEdit* input : {AFld_, BFld_})
+        connect(input, &QLineEdit::returnPressed, CalcBtn_, &QPushButton::click);
+    setTabOrder(AFld_, BFld_);
+    AFld_->setFocus();
     AddMenuHandlers();
-}
-
-void ControlWnd::createControls() {
-    QWidget* area = content();
-
-    auto* calc = makeButton(area, "CalcBtn", {20, 345, 80, 40}, "Calculate", systemFont(12));
-    // Of the three buttons, Calculate is the one Enter presses (from either input field).
-    calc->setDefault(true);
-    connect(calc, &QPushButton::clicked, this, &ControlWnd::CalcBtn_Action);
-
-    auto* clear = makeButton(area, "ClearBtn", {400, 345, 80, 40}, "Clear", systemFont(12));
-    connect(clear, &QPushButton::clicked, this, &ControlWnd::ClearBtn_Action);
-
-    auto* credit = new QLabel(QStringLiteral("by %1").arg(version::Author), area);
-    credit->setObjectName("copyright");
-    credit->setGeometry(11, 133, 139, 17);
-    credit->setFont(systemFont(10));
-    credit->setAlignment(Qt::AlignCenter);
-    credit->setWordWrap(true);
-    credit->setTextInteractionFlags(Qt::NoTextInteraction);
-    setColours(credit, Qt::white, QColor(0x80, 0x80, 0x80));
-    credit->setAutoFillBackground(true);
-
-    auto* help = makeButton(area, "QBtn", {226, 345, 50, 40}, "?", systemFont(16, true));
-    help->setAccessibleName(QStringLiteral("Formula help"));
-    help->setAccessibleDescription(QStringLiteral("Opens the window explaining the formula"));
-    help->mouseDown = [this] {
-        return QBtn_MouseDown();
-    };
-
-    auto* result = makeField(area, "DiffFld", {380, 281, 60, 24}, systemFont(12));
-    result->setAlignment(Qt::AlignCenter);
-    result->setReadOnly(true);
-    result->setFocusPolicy(Qt::NoFocus);
-    result->setAccessibleName(QStringLiteral("Maximum Validity"));
-    setColours(result, QColor(0xE6, 0xE6, 0xE6), Qt::black);
-    // The four-character limit is for typing, and nobody types here: the program's own
-    // result, 1.000 included, must show whole.
-    result->hide();
-
-    makeCaption(area, "TextField1", 196, QStringLiteral("Reliability of Test A"));
-    makeCaption(area, "TextField2", 231, QStringLiteral("Reliability of Test B"));
-    makeCaption(area, "MaxFld", 279, QStringLiteral("Maximum Validity"))->hide();
-
-    auto* line = new toolkit::Line({45, 267}, {440, 267}, 1, QColor(0x66, 0x66, 0x66), area);
-    line->setObjectName("Line1");
-
-    auto* logo = new toolkit::Canvas(area);
-    logo->setObjectName("Canvas1");
-    logo->setBackdrop(pictures::Vexa32());
-    logo->setGeometry(11, 0, 139, 135);
-    logo->setFocusPolicy(Qt::NoFocus);
-    logo->lower(); // the credit overlaps its bottom edge and stays readable
-
-    auto* a = makeInput(area, "AFld", 196, QStringLiteral("Reliability of Test A"));
-    a->keyDown = [this](const QString& key) {
-        return AFld_KeyDown(key);
-    };
-    connect(a, &QLineEdit::returnPressed, calc, &QPushButton::click);
-
-    auto* b = makeInput(area, "BFld", 232, QStringLiteral("Reliability of Test B"));
-    b->keyDown = [this](const QString& key) {
-        return BFld_KeyDown(key);
-    };
-    connect(b, &QLineEdit::returnPressed, calc, &QPushButton::click);
-
-    setTabOrder(a, b);
-    a->setFocus();
 }
 
 void ControlWnd::CalcBtn_Action() {
     const CalcOutcome outcome =
-        CalculateMaxValidity(AFld()->text().toStdString(), BFld()->text().toStdString());
+        CalculateMaxValidity(AFld_->text().toStdString(), BFld_->text().toStdString());
     const QString text = QString::fromStdString(outcome.text);
     switch (outcome.kind) {
     case CalcKind::ReliabilityAOutOfRange:
         toolkit::MsgBox(text);
-        AFld()->setText(QString());
-        AFld()->setFocus();
+        AFld_->setText(QString());
+        AFld_->setFocus();
         break;
     case CalcKind::ReliabilityBOutOfRange:
         toolkit::MsgBox(text);
-        BFld()->setText(QString());
-        BFld()->setFocus();
+        BFld_->setText(QString());
+        BFld_->setFocus();
         break;
     case CalcKind::ResultOutOfRange:
         toolkit::MsgBox(text);
-        AFld()->setFocus();
+        AFld_->setFocus();
         break;
     case CalcKind::ResultReady:
-        DiffFld()->setEnabled(true);
-        DiffFld()->show();
-        MaxFld()->show();
-        DiffFld()->setText(text);
+        DiffFld_->setEnabled(true);
+        DiffFld_->show();
+        MaxFld_->show();
+        DiffFld_->setText(text);
         break;
     }
 }
 
 void ControlWnd::ClearBtn_Action() {
-    DiffFld()->setEnabled(false);
-    DiffFld()->hide();
-    MaxFld()->hide();
-    AFld()->setText(QString());
-    BFld()->setText(QString());
-    AFld()->setFocus();
+    DiffFld_->setEnabled(false);
+    DiffFld_->hide();
+    MaxFld_->hide();
+    AFld_->setText(QString());
+    BFld_->setText(QString());
+    AFld_->setFocus();
 }
 
 bool ControlWnd::QBtn_MouseDown() {
-    instance::Qwindow()->showAndActivate();
-    return false;
-}
-
-bool ControlWnd::AFld_KeyDown(const QString&) {
-    return false;
-}
-bool ControlWnd::BFld_KeyDown(const QString&) {
+    emit formulaWanted();
     return false;
 }
 
 void ControlWnd::AddMenuHandlers() {
-    AddMenuHandler(QStringLiteral("AboutMenuItem"), [this] { return _AboutMenuItem_Action(); });
-    AddMenuHandler(QStringLiteral("AboutVexa"), [this] { return _AboutVexa_Action(); });
+    AddMenuHandler(instance::AboutMenuItem(), &ControlWnd::AboutMenuItem_Action);
+    AddMenuHandler(instance::AboutVexa(), &ControlWnd::AboutVexa_Action);
 }
 
 void ControlWnd::Event_Close() {
@@ -220,7 +219,7 @@ void ControlWnd::Event_Close() {
 }
 
 void ControlWnd::Event_Activate() {
-    instance::AboutWnd()->hide();
+    emit activated();
 }
 
 void ControlWnd::Event_EnableMenuItems() {
@@ -229,19 +228,13 @@ void ControlWnd::Event_EnableMenuItems() {
     instance::AboutVexa()->setEnabled(true);
 }
 
-bool ControlWnd::_AboutMenuItem_Action() {
-    instance::AboutWnd()->showAndActivate();
+bool ControlWnd::AboutMenuItem_Action() {
+    emit aboutWanted();
     return false;
 }
 
-bool ControlWnd::_AboutVexa_Action() {
-    return _AboutMenuItem_Action();
+bool ControlWnd::AboutVexa_Action() {
+    return AboutMenuItem_Action();
 }
-
-namespace instance {
-vexa::ControlWnd* ControlWnd() {
-    return toolkit::singleInstance<vexa::ControlWnd>();
-}
-} // namespace instance
 
 } // namespace vexa

@@ -4,6 +4,8 @@
 #include "toolkit/Window.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 
 namespace vexa {
 
@@ -14,28 +16,32 @@ class ControlWnd : public toolkit::Window {
 public:
     ControlWnd();
 
-    toolkit::PushButton* CalcBtn() const { return control<toolkit::PushButton>("CalcBtn"); }
-    toolkit::PushButton* ClearBtn() const { return control<toolkit::PushButton>("ClearBtn"); }
-    QLabel* copyright() const { return control<QLabel>("copyright"); }
-    toolkit::PushButton* QBtn() const { return control<toolkit::PushButton>("QBtn"); }
-    toolkit::TextField* DiffFld() const { return control<toolkit::TextField>("DiffFld"); }
-    toolkit::TextField* TextField1() const { return control<toolkit::TextField>("TextField1"); }
-    toolkit::TextField* TextField2() const { return control<toolkit::TextField>("TextField2"); }
-    toolkit::TextField* MaxFld() const { return control<toolkit::TextField>("MaxFld"); }
-    toolkit::Line* Line1() const { return control<toolkit::Line>("Line1"); }
-    toolkit::Canvas* Canvas1() const { return control<toolkit::Canvas>("Canvas1"); }
-    toolkit::TextField* AFld() const { return control<toolkit::TextField>("AFld"); }
-    toolkit::TextField* BFld() const { return control<toolkit::TextField>("BFld"); }
+    QPushButton* CalcBtn() const { return CalcBtn_; }
+    QPushButton* ClearBtn() const { return ClearBtn_; }
+    QLabel* copyright() const { return copyright_; }
+    QPushButton* QBtn() const { return QBtn_; }
+    QLineEdit* DiffFld() const { return DiffFld_; }
+    QLineEdit* TextField1() const { return TextField1_; }
+    QLineEdit* TextField2() const { return TextField2_; }
+    QLineEdit* MaxFld() const { return MaxFld_; }
+    toolkit::Line* Line1() const { return Line1_; }
+    toolkit::Canvas* Canvas1() const { return Canvas1_; }
+    QLineEdit* AFld() const { return AFld_; }
+    QLineEdit* BFld() const { return BFld_; }
 
     void CalcBtn_Action();
     void ClearBtn_Action();
     bool QBtn_MouseDown();
-    bool AFld_KeyDown(const QString& key);
-    bool BFld_KeyDown(const QString& key);
 
     void Event_EnableMenuItems() override;
-    bool _AboutMenuItem_Action();
-    bool _AboutVexa_Action();
+    bool AboutMenuItem_Action();
+    bool AboutVexa_Action();
+
+signals:
+    // What the calculator asks of the other windows; the application object answers.
+    void activated();
+    void aboutWanted();
+    void formulaWanted();
 
 protected:
     void AddMenuHandlers();
@@ -43,11 +49,19 @@ protected:
     void Event_Activate() override;
 
 private:
-    void createControls();
+    // In creation order.
+    QPushButton* const CalcBtn_;
+    QPushButton* const ClearBtn_;
+    QLabel* const copyright_;
+    QPushButton* const QBtn_;
+    QLineEdit* const DiffFld_;
+    QLineEdit* const TextField1_;
+    QLineEdit* const TextField2_;
+    QLineEdit* const MaxFld_;
+    toolkit::Line* const Line1_;
+    toolkit::Canvas* const Canvas1_;
+    QLineEdit* const AFld_;
+    QLineEdit* const BFld_;
 };
-
-namespace instance {
-vexa::ControlWnd* ControlWnd();
-} // namespace instance
 
 } // namespace vexa

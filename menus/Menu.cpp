@@ -1,30 +1,13 @@
 #include "menus/Menu.h"
 
-#include "app/Vexa.h"
-#include "toolkit/Errors.h"
+#include <QPointer>
+#include <memory>
 
 namespace vexa {
 namespace {
 
-vexa::Menu* shared = nullptr;
-
-template <class Kind> Kind* findItem(const QString& name) {
-    Vexa* application = instance::App();
-    if (!application)
-        throw toolkit::NilObjectException("there is no application object");
-    toolkit::MenuBar* bar = application->menuBar();
-    if (!bar)
-        throw toolkit::NilObjectException("the application has no menu bar");
-    // A missing item would only fail later, at its first use; fail here with its name instead.
-    toolkit::MenuItem* item = bar->findItem(name);
-    if (!item)
-        throw toolkit::NilObjectException(("no menu item named " + name).toStdString());
-    auto* typed = qobject_cast<Kind*>(item);
-    if (!typed)
-        throw toolkit::IllegalCastException(
-            ("menu item " + name + " has another kind").toStdString());
-    return typed;
-}
+// The application object owns the bar once the start-up has installed it.
+QPointer<vexa::Menu> shared;
 
 } // namespace
 
@@ -37,14 +20,9 @@ Menu::Menu() {
     shared = this;
 }
 
-Menu::~Menu() {
-    if (shared == this)
-        shared = nullptr;
-}
-
 template <class Kind>
-void Menu::addItem(const QString& menuName, const QString& name, bool autoEnable,
-                   const QString& text, const QString& commandKey) {
+Kind* Menu::addItem(MenuItem* menu, const QString& name, bool autoEnable, const QString& text,
+                    const QString& commandKey) {
     auto item = std::make_unique<Kind>();
     item->setName(name);
     item->setAutoEnable(autoEnable);
@@ -52,71 +30,68 @@ void Menu::addItem(const QString& menuName, const QString& name, bool autoEnable
     item->setVisible(true);
     if (!item->isSeparator())
         item->setCommandKey(commandKey);
-    if (menuName.isEmpty()) {
-        append(item.release());
-        return;
-    }
-    toolkit::MenuItem* menu = child(menuName);
-    if (!menu)
-        throw toolkit::NilObjectException(("no menu named " + menuName).toStdString());
-    menu->append(item.release());
+    Kind* added = item.release();
+    if (menu)
+        menu->append(added);
+    else
+        append(added);
+    return added;
 }
 
-using toolkit::AppleMenuItem;
-using toolkit::MenuItem;
-using toolkit::QuitMenuItem;
-
 void Menu::Untitled0() {
-    addItem<MenuItem>({}, "UntitledMenu3", false, {});
+    items_.UntitledMenu3 = addItem<MenuItem>(nullptr, "UntitledMenu3", false, {});
 }
 
 void Menu::Untitled1() {
-    addItem<MenuItem>({}, "UntitledMenu2", false, "File");
-    addItem<MenuItem>("UntitledMenu2", "FilePrint", false, "Print");
-    addItem<QuitMenuItem>("UntitledMenu2", "FileQuit", true, "Quit", "Ctrl+Q");
-    addItem<MenuItem>("UntitledMenu2", "UntitledMenu8", false, {});
+    MenuItem* file = items_.UntitledMenu2 =
+        addItem<MenuItem>(nullptr, "UntitledMenu2", false, "File");
+    items_.FilePrint = addItem<MenuItem>(file, "FilePrint", false, "Print");
+    items_.FileQuit = addItem<QuitMenuItem>(file, "FileQuit", true, "Quit", "Ctrl+Q");
+    items_.UntitledMenu8 = addItem<MenuItem>(file, "UntitledMenu8", false, {});
 }
 
 void Menu::Untitled2() {
-    addItem<MenuItem>({}, "UntitledMenu0", false, "Edit");
-    addItem<MenuItem>("UntitledMenu0", "EditUndo", false, "Undo", "Ctrl+Z");
-    addItem<MenuItem>("UntitledMenu0", "UntitledMenu1", false, "-");
-    addItem<MenuItem>("UntitledMenu0", "EditCut", false, "Cut", "Ctrl+X");
-    addItem<MenuItem>("UntitledMenu0", "EditCopy", false, "Copy", "Ctrl+C");
-    addItem<MenuItem>("UntitledMenu0", "EditPaste", false, "Paste", "Ctrl+V");
-    addItem<MenuItem>("UntitledMenu0", "EditClear", false, {});
-    addItem<MenuItem>("UntitledMenu0", "UntitledMenu7", false, {});
+    MenuItem* edit = items_.UntitledMenu0 =
+        addItem<MenuItem>(nullptr, "UntitledMenu0", false, "Edit");
+    items_.EditUndo = addItem<MenuItem>(edit, "EditUndo", false, "Undo", "Ctrl+Z");
+    items_.UntitledMenu1 = addItem<MenuItem>(edit, "UntitledMenu1", false, "-");
+    items_.EditCut = addItem<MenuItem>(edit, "EditCut", false, "Cut", "Ctrl+X");
+    items_.EditCopy = addItem<MenuItem>(edit, "EditCopy", false, "Copy", "Ctrl+C");
+    items_.EditPaste = addItem<MenuItem>(edit, "EditPaste", false, "Paste", "Ctrl+V");
+    items_.EditClear = addItem<MenuItem>(edit, "EditClear", false, {});
+    items_.UntitledMenu7 = addItem<MenuItem>(edit, "UntitledMenu7", false, {});
 }
 
 void Menu::Untitled3() {
-    addItem<MenuItem>({}, "WindowMenu", false, "Window");
-    addItem<MenuItem>("WindowMenu", "ControlMenuItem", false, "Control");
-    addItem<MenuItem>("WindowMenu", "AboutMenuItem", false, "About Vexa");
-    addItem<MenuItem>("WindowMenu", "UntitledMenu6", false, {});
-    addItem<AppleMenuItem>("WindowMenu", "AboutVexa", false, "About Vexa");
-    addItem<AppleMenuItem>("WindowMenu", "UntitledMenu5", false, {});
+    MenuItem* window = items_.WindowMenu =
+        addItem<MenuItem>(nullptr, "WindowMenu", false, "Window");
+    items_.ControlMenuItem = addItem<MenuItem>(window, "ControlMenuItem", false, "Control");
+    items_.AboutMenuItem = addItem<MenuItem>(window, "AboutMenuItem", false, "About Vexa");
+    items_.UntitledMenu6 = addItem<MenuItem>(window, "UntitledMenu6", false, {});
+    items_.AboutVexa = addItem<AppleMenuItem>(window, "AboutVexa", false, "About Vexa");
+    items_.UntitledMenu5 = addItem<AppleMenuItem>(window, "UntitledMenu5", false, {});
 }
 
 void Menu::Untitled4() {
-    addItem<MenuItem>({}, "UntitledMenu4", false, {});
+    items_.UntitledMenu4 = addItem<MenuItem>(nullptr, "UntitledMenu4", false, {});
 }
 
 namespace instance {
 
 vexa::Menu* Menu() {
     if (!shared)
-        new vexa::Menu(); // registers itself as the shared bar once complete
+        new vexa::Menu(); // becomes the shared bar once complete
     return shared;
 }
 
 toolkit::MenuItem* AboutMenuItem() {
-    return findItem<toolkit::MenuItem>("AboutMenuItem");
+    return Menu()->items().AboutMenuItem;
 }
 toolkit::AppleMenuItem* AboutVexa() {
-    return findItem<toolkit::AppleMenuItem>("AboutVexa");
+    return Menu()->items().AboutVexa;
 }
 toolkit::MenuItem* ControlMenuItem() {
-    return findItem<toolkit::MenuItem>("ControlMenuItem");
+    return Menu()->items().ControlMenuItem;
 }
 
 } // namespace instance

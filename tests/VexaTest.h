@@ -6,8 +6,8 @@
 #include "app/Startup.h"
 #include "app/Vexa.h"
 #include "calculator/ControlWnd.h"
+#include "menus/Menu.h"
 #include "toolkit/PictureLookup.h"
-#include "toolkit/Window.h"
 #include "windows/AboutWnd.h"
 
 #include <QAbstractButton>
@@ -20,8 +20,37 @@
 
 namespace vexa::test {
 
-using toolkit::destroyAllWindows;
-using toolkit::existingWindow;
+// The live window of a class, visible or hidden, found apart from the program's own accessors.
+template <class W> W* existingWindow() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<W*>(widget))
+            return window;
+    }
+    return nullptr;
+}
+
+inline void destroyAllWindows() {
+    instance::App()->destroyWindows();
+}
+
+// Every item of the bar in table order: top entries, each followed by its items.
+inline QList<toolkit::MenuItem*> menuItemsInOrder() {
+    QList<toolkit::MenuItem*> items;
+    for (toolkit::MenuItem* entry : instance::Menu()->entries()) {
+        items << entry;
+        items << entry->children();
+    }
+    return items;
+}
+
+// A menu item by the name it carries; null when there is none.
+inline toolkit::MenuItem* menuItem(const QString& name) {
+    for (toolkit::MenuItem* item : menuItemsInOrder()) {
+        if (item->Name() == name)
+            return item;
+    }
+    return nullptr;
+}
 
 // The calculator as the user meets it: after the splash has handed over (its timer done).
 inline ControlWnd* calculatorAfterSplash() {

@@ -23,12 +23,12 @@ struct Observed {
 Observed observe() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     Observed seen;
-    if (auto* about = vexa::toolkit::existingWindow<AboutWnd>()) {
+    if (auto* about = vexa::test::existingWindow<AboutWnd>()) {
         seen.aboutExists = true;
         seen.aboutVisible = about->isVisible();
         seen.timerPending = about->Timer1()->isActive();
     }
-    auto* calculator = vexa::toolkit::existingWindow<ControlWnd>();
+    auto* calculator = vexa::test::existingWindow<ControlWnd>();
     seen.calculatorShown = calculator && calculator->isVisible();
     return seen;
 }
@@ -51,7 +51,7 @@ void play(const QString& event) {
         QTest::mouseClick(vexa::instance::AboutWnd()->content(), Qt::LeftButton, {}, {5, 5});
         QVERIFY(QTest::qWaitForWindowActive(vexa::instance::ControlWnd()));
     } else if (event == "about") {
-        vexa::instance::ControlWnd()->_AboutMenuItem_Action();
+        vexa::instance::ControlWnd()->AboutMenuItem_Action();
         QVERIFY(QTest::qWaitForWindowActive(vexa::instance::AboutWnd()));
     } else if (event == "activate") {
         ControlWnd* calculator = vexa::instance::ControlWnd();
@@ -239,7 +239,7 @@ void AboutWndTest::menuCommandInFrontOfTheAboutWindow() {
     play("about");
     QVERIFY(QTest::qWaitForWindowActive(about));
     // The About window's own handler: shows itself again, the state unchanged.
-    QVERIFY(!about->runMenuHandler("AboutMenuItem"));
+    QVERIFY(!about->AboutMenuItem_Action());
     QVERIFY(about->isVisible());
     QCOMPARE(vexa::test::windowCount<AboutWnd>(), 1);
 }
@@ -250,7 +250,7 @@ void AboutWndTest::splashHandsOverAfterFourRealSeconds() {
     clock.start();
     AboutWnd* splash = vexa::instance::AboutWnd();
     QVERIFY(QTest::qWaitForWindowExposed(splash));
-    QTRY_VERIFY_WITH_TIMEOUT(vexa::toolkit::existingWindow<ControlWnd>(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(vexa::test::existingWindow<ControlWnd>(), 10000);
     const qint64 elapsed = clock.elapsed();
     QVERIFY2(elapsed >= 4000, qPrintable(QString::number(elapsed)));
     QVERIFY(splash->isHidden());

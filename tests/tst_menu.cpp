@@ -1,6 +1,5 @@
 #include "VexaTest.h"
 #include "menus/Menu.h"
-#include "toolkit/Errors.h"
 #include "windows/Qwindow.h"
 
 #include <QMenu>
@@ -19,17 +18,6 @@ QString kindOf(const MenuItem* item) {
     return "MenuItem";
 }
 
-// Every item of the bar in table order: top entries, each followed by its items.
-QList<const MenuItem*> itemsInOrder() {
-    QList<const MenuItem*> items;
-    for (const MenuItem* entry : vexa::instance::Menu()->entries()) {
-        items << entry;
-        for (const MenuItem* child : entry->children())
-            items << child;
-    }
-    return items;
-}
-
 } // namespace
 
 class MenuTest : public QObject {
@@ -42,7 +30,7 @@ private slots:
     void treeMatchesItsTable();
     void builtOnce();
     void accessorsFindNestedItemsTypedByKind();
-    void accessorsFailWithoutBarOrItem();
+    void accessorsReturnTheBarsOwnItems();
     void everyWindowShowsTheSameActions();
     void enabledStateFollowsTheFrontWindow_data();
     void enabledStateFollowsTheFrontWindow();
@@ -103,7 +91,7 @@ void MenuTest::treeMatchesItsTable() {
     QFETCH(bool, autoEnable);
     QFETCH(int, children);
 
-    const auto items = itemsInOrder();
+    const auto items = vexa::test::menuItemsInOrder();
     QCOMPARE(items.size(), 20);
     const MenuItem* item = items.at(position);
     QCOMPARE(item->Name(), name);
@@ -126,24 +114,34 @@ void MenuTest::builtOnce() {
 
 void MenuTest::accessorsFindNestedItemsTypedByKind() {
     const vexa::Menu* bar = vexa::instance::Menu();
-    MenuItem* windowMenu = bar->child("WindowMenu");
-    QVERIFY(windowMenu);
-    QCOMPARE(bar->child("AboutMenuItem"), nullptr); // not a direct child of the bar
+    MenuItem* windowMenu = bar->items().WindowMenu;
+    QCOMPARE(windowMenu->Name(), QStringLiteral("WindowMenu"));
+    QVERIFY(!bar->entries().contains(vexa::instance::AboutMenuItem())); // nested, not on the bar
     QCOMPARE(vexa::instance::AboutMenuItem(), windowMenu->children().at(1));
     QCOMPARE(vexa::instance::ControlMenuItem(), windowMenu->children().at(0));
     vexa::toolkit::AppleMenuItem* aboutVexa = vexa::instance::AboutVexa();
     QCOMPARE(static_cast<MenuItem*>(aboutVexa), windowMenu->children().at(3));
     QCOMPARE(aboutVexa->menuRole(), QAction::AboutRole);
+    // The plain About item stays where it is, whatever a platform makes of its caption.
+    QCOMPARE(vexa::instance::AboutMenuItem()->menuRole(), QAction::NoRole);
 }
 
-void MenuTest::accessorsFailWithoutBarOrItem() {
-    vexa::Vexa* application = vexa::instance::App();
-    application->setMenuBar(new vexa::toolkit::MenuBar());
-    QVERIFY_THROWS_EXCEPTION(vexa::toolkit::NilObjectException, vexa::instance::AboutMenuItem());
-    application->setMenuBar(nullptr);
-    QVERIFY_THROWS_EXCEPTION(vexa::toolkit::NilObjectException, vexa::instance::AboutVexa());
-    application->setMenuBar(vexa::instance::Menu()); // a fresh, complete bar for what follows
-    QVERIFY(vexa::instance::ControlMenuItem());
+void MenuTest::accessorsReturnTheBarsOwnItems() {
+    // Each member of the bar is the item that carries its name, so a misspelt member fails to
+    // compile and a misnamed item fails here.
+    const vexa::Menu::Items& items = vexa::instance::Menu()->items();
+    const QList<MenuItem*> members = {
+        items.UntitledMenu3, items.UntitledMenu2, items.FilePrint,       items.FileQuit,
+        items.UntitledMenu8, items.UntitledMenu0, items.EditUndo,        items.UntitledMenu1,
+        items.EditCut,       items.EditCopy,      items.EditPaste,       items.EditClear,
+        items.UntitledMenu7, items.WindowMenu,    items.ControlMenuItem, items.AboutMenuItem,
+        items.UntitledMenu6, items.AboutVexa,     items.UntitledMenu5,   items.UntitledMenu4};
+    QCOMPARE(members, vexa::test::menuItemsInOrder());
+    QCOMPARE(vexa::instance::AboutMenuItem(), vexa::test::menuItem("AboutMenuItem"));
+    QCOMPARE(vexa::instance::AboutVexa(), vexa::test::menuItem("AboutVexa"));
+    QCOMPARE(vexa::instance::ControlMenuItem(), vexa::test::menuItem("ControlMenuItem"));
+    // The application shows the same bar.
+    QCOMPARE(vexa::instance::App()->menuBar(), vexa::instance::Menu());
 }
 
 void MenuTest::everyWindowShowsTheSameActions() {
@@ -179,7 +177,7 @@ void MenuTest::enabledStateFollowsTheFrontWindow() {
     auto* calculator = vexa::test::calculatorAfterSplash();
     QWidget* window = calculator;
     if (front == "about")
-        calculator->_AboutMenuItem_Action();
+        calculator->AboutMenuItem_Action();
     else if (front == "formula")
         calculator->QBtn_MouseDown();
     if (front == "about")
@@ -189,14 +187,14 @@ void MenuTest::enabledStateFollowsTheFrontWindow() {
     QVERIFY(QTest::qWaitForWindowActive(window));
 
     // Brought up to date by the activation alone, so shortcuts follow the rule too.
-    const vexa::Menu* bar = vexa::instance::Menu();
-    QTRY_COMPARE(bar->findItem("AboutMenuItem")->isEnabled(), aboutEnabled);
-    QCOMPARE(bar->findItem("AboutVexa")->isEnabled(), aboutEnabled);
-    QVERIFY(bar->findItem("FileQuit")->isEnabled());
+    using vexa::test::menuItem;
+    QTRY_COMPARE(menuItem("AboutMenuItem")->isEnabled(), aboutEnabled);
+    QCOMPARE(menuItem("AboutVexa")->isEnabled(), aboutEnabled);
+    QVERIFY(menuItem("FileQuit")->isEnabled());
     for (const char* alwaysOff :
          {"ControlMenuItem", "FilePrint", "EditUndo", "EditCut", "EditCopy", "EditPaste",
           "EditClear", "UntitledMenu5", "UntitledMenu6", "UntitledMenu7", "UntitledMenu8"})
-        QVERIFY2(!bar->findItem(alwaysOff)->isEnabled(), alwaysOff);
+        QVERIFY2(!menuItem(alwaysOff)->isEnabled(), alwaysOff);
 }
 
 void MenuTest::openingAMenuAppliesTheRule() {
@@ -204,7 +202,7 @@ void MenuTest::openingAMenuAppliesTheRule() {
     MenuItem* about = vexa::instance::AboutMenuItem();
     about->setEnabled(false);
     vexa::instance::ControlMenuItem()->setEnabled(true);
-    QMenu* windowMenu = vexa::instance::Menu()->child("WindowMenu")->menu();
+    QMenu* windowMenu = vexa::instance::Menu()->items().WindowMenu->menu();
     windowMenu->popup(QPoint(0, 0));
     QVERIFY(about->isEnabled());
     QVERIFY(!vexa::instance::ControlMenuItem()->isEnabled());
@@ -224,7 +222,7 @@ void MenuTest::bothAboutItemsShowTheOneAboutWindow() {
     QVERIFY(about->isHidden());
     QVERIFY(calculator->isActiveWindow());
 
-    vexa::instance::Menu()->findItem(item)->trigger();
+    vexa::test::menuItem(item)->trigger();
     QVERIFY(about->isVisible());
     QCOMPARE(vexa::test::windowCount<vexa::AboutWnd>(), 1);
     QVERIFY(QTest::qWaitForWindowActive(about));
@@ -233,14 +231,14 @@ void MenuTest::bothAboutItemsShowTheOneAboutWindow() {
     calculator->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(calculator));
     QVERIFY(about->isHidden());
-    vexa::instance::Menu()->findItem(item)->trigger();
+    vexa::test::menuItem(item)->trigger();
     QCOMPARE(vexa::test::windowCount<vexa::AboutWnd>(), 1);
     QCOMPARE(vexa::test::existingWindow<vexa::AboutWnd>(), about);
 }
 
 void MenuTest::quitItemQuitsByItself() {
     auto* calculator = vexa::test::calculatorAfterSplash();
-    MenuItem* quit = vexa::instance::Menu()->findItem("FileQuit");
+    MenuItem* quit = vexa::instance::Menu()->items().FileQuit;
     QCOMPARE(quit->menuRole(), QAction::QuitRole);
     QSignalSpy triggered(quit, &QAction::triggered);
     QTest::keyClick(calculator, Qt::Key_Q, Qt::ControlModifier);
@@ -258,7 +256,7 @@ void MenuTest::textFieldsKeepTheirOwnEditKeys() {
     QCOMPARE(calculator->AFld()->text(), QStringLiteral(".86"));
     QTest::keyClick(calculator->AFld(), Qt::Key_Z, Qt::ControlModifier); // Undo, likewise
     QCOMPARE(calculator->AFld()->text(), QString());
-    QVERIFY(!vexa::instance::Menu()->findItem("EditCut")->isEnabled());
+    QVERIFY(!vexa::instance::Menu()->items().EditCut->isEnabled());
 }
 
 VEXA_TEST_MAIN(MenuTest)

@@ -111,8 +111,8 @@ private:
 
     // Helpers.
     QString randomText(int maxLength);
-    vexa::toolkit::TextField* randomField();
-    void clickInto(vexa::toolkit::TextField* field);
+    QLineEdit* randomField();
+    void clickInto(QLineEdit* field);
     bool bringToFront(QWidget* window);
     void calculateBy(const std::function<void()>& trigger);
     void settle();
@@ -240,7 +240,7 @@ void RandomSessionTest::randomSession() {
 // ---- actions ----------------------------------------------------------------------------------
 
 void RandomSessionTest::typeIntoField() {
-    vexa::toolkit::TextField* field = randomField();
+    QLineEdit* field = randomField();
     clickInto(field);
     const QString text = randomText(6);
     note("  typed " + text + " into " + field->objectName());
@@ -263,7 +263,7 @@ void RandomSessionTest::editKeyInField() {
         {Qt::Key_Escape, Qt::NoModifier},    {Qt::Key_Return, Qt::NoModifier},
         {Qt::Key_Enter, Qt::KeypadModifier},
     };
-    vexa::toolkit::TextField* field = randomField();
+    QLineEdit* field = randomField();
     clickInto(field);
     const Key key = keys.at(random_.bounded(static_cast<int>(keys.size())));
     note(QStringLiteral("  key %1 (modifiers %2) in %3")
@@ -278,7 +278,7 @@ void RandomSessionTest::editKeyInField() {
 }
 
 void RandomSessionTest::pasteIntoField() {
-    vexa::toolkit::TextField* field = randomField();
+    QLineEdit* field = randomField();
     const QString text = randomText(8);
     QGuiApplication::clipboard()->setText(text);
     clickInto(field);
@@ -329,7 +329,7 @@ void RandomSessionTest::chooseOtherCommand() {
 void RandomSessionTest::chooseMenuCommand(const QStringList& names) {
     const QString name = names.at(random_.bounded(static_cast<int>(names.size())));
     vexa::toolkit::MenuBar* bar = vexa::instance::App()->menuBar();
-    vexa::toolkit::MenuItem* item = bar->findItem(name);
+    vexa::toolkit::MenuItem* item = vexa::test::menuItem(name);
     QVERIFY2(item, qPrintable(name));
 
     // Opening a menu brings the items up to date; only then can the user choose one.
@@ -338,9 +338,9 @@ void RandomSessionTest::chooseMenuCommand(const QStringList& names) {
     QCOMPARE(vexa::instance::AboutMenuItem()->isEnabled(), calculatorInFront);
     QCOMPARE(vexa::instance::AboutVexa()->isEnabled(), calculatorInFront);
     QVERIFY(!vexa::instance::ControlMenuItem()->isEnabled());
-    QVERIFY(bar->findItem("FileQuit")->isEnabled());
+    QVERIFY(vexa::test::menuItem("FileQuit")->isEnabled());
     for (const char* inert : {"FilePrint", "EditUndo", "EditCut", "EditCopy", "EditPaste"})
-        QVERIFY2(!bar->findItem(inert)->isEnabled(), inert);
+        QVERIFY2(!vexa::test::menuItem(inert)->isEnabled(), inert);
 
     const bool enabled = item->isEnabled();
     note(QStringLiteral("  %1 (%2)").arg(name, enabled ? "enabled" : "disabled"));
@@ -433,12 +433,12 @@ QString RandomSessionTest::randomText(int maxLength) {
     return text;
 }
 
-vexa::toolkit::TextField* RandomSessionTest::randomField() {
+QLineEdit* RandomSessionTest::randomField() {
     ControlWnd* calculator = existingWindow<ControlWnd>();
     return random_.bounded(2) == 0 ? calculator->AFld() : calculator->BFld();
 }
 
-void RandomSessionTest::clickInto(vexa::toolkit::TextField* field) {
+void RandomSessionTest::clickInto(QLineEdit* field) {
     QVERIFY(bringToFront(field->window()));
     const QPoint at(1 + random_.bounded(field->width() - 2), field->height() / 2);
     QTest::mouseClick(field, Qt::LeftButton, {}, at);

@@ -1,15 +1,17 @@
+#include "VexaTest.h"
 #include "app/FileTypes.h"
 #include "app/Startup.h"
 #include "app/Vexa.h"
 #include "calculator/ControlWnd.h"
 #include "menus/Menu.h"
-#include "toolkit/Errors.h"
-#include "toolkit/Window.h"
 #include "windows/AboutWnd.h"
 
 #include <QMenuBar>
+#include <QProcess>
 #include <QTest>
 #include <QTimer>
+#include <cstdio>
+#include <stdexcept>
 
 // Each test runs the real start-up, so this program makes its application objects itself.
 class StartupTest : public QObject {
@@ -22,7 +24,8 @@ private slots:
     void defaultWindowIsTheSplashWhateverTheArguments();
     void failureWhileBuildingTheMenuBarLeavesNothing();
     void failureReportedAndProcessStatusNonZero();
-    void faultInAHandlerEndsTheProgramWithNonZeroStatus();
+    void faultInASlotReachedByAClickEndsTheProgram_data();
+    void faultInASlotReachedByAClickEndsTheProgram();
 
 private:
     char programName[5] = "Vexa";
@@ -31,7 +34,7 @@ private:
 namespace {
 
 vexa::Menu* failingMenuBar() {
-    throw vexa::toolkit::NilObjectException("no menu named UntitledMenu2");
+    throw std::runtime_error("the menu bar could not be built");
 }
 
 } // namespace
@@ -107,27 +110,24 @@ void StartupTest::defaultWindowIsTheSplashWhateverTheArguments() {
     bool splashShown = false;
     bool calculatorAbsent = false;
     QTimer::singleShot(0, application.get(), [&] {
-        auto* splash = vexa::toolkit::existingWindow<vexa::AboutWnd>();
+        auto* splash = vexa::test::existingWindow<vexa::AboutWnd>();
         splashShown = splash && splash->isVisible();
-        calculatorAbsent = !vexa::toolkit::existingWindow<vexa::ControlWnd>();
+        calculatorAbsent = !vexa::test::existingWindow<vexa::ControlWnd>();
         QCoreApplication::exit(0);
     });
     QCOMPARE(vexa::runApplication(*application), 0);
     QVERIFY(splashShown);
     QVERIFY(calculatorAbsent);
-    QCOMPARE(vexa::toolkit::existingWindow<vexa::toolkit::Window>(), nullptr); // hidden ones too
+    QCOMPARE(vexa::test::existingWindow<vexa::toolkit::Window>(), nullptr); // hidden ones too
 }
 
 void StartupTest::failureWhileBuildingTheMenuBarLeavesNothing() {
     char* argv[] = {programName, nullptr};
-    QVERIFY_THROWS_EXCEPTION(vexa::toolkit::NilObjectException,
-                             vexa::createApplication(1, argv, failingMenuBar));
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, vexa::createApplication(1, argv, failingMenuBar));
     QCOMPARE(vexa::toolkit::Application::registered(), nullptr);
     QCOMPARE(vexa::instance::App(), nullptr);
     QCOMPARE(QCoreApplication::instance(), nullptr);
     QVERIFY(QApplication::topLevelWidgets().isEmpty());
-    // With no application object the menu item accessors fail loudly.
-    QVERIFY_THROWS_EXCEPTION(vexa::toolkit::NilObjectException, vexa::instance::AboutMenuItem());
 }
 
 void StartupTest::failureReportedAndProcessStatusNonZero() {
@@ -138,14 +138,57 @@ void StartupTest::failureReportedAndProcessStatusNonZero() {
     QVERIFY(QApplication::topLevelWidgets().isEmpty());
 }
 
-void StartupTest::faultInAHandlerEndsTheProgramWithNonZeroStatus() {
-    char* argv[] = {programName, nullptr};
+namespace {
+
+const char* testProgram = nullptr;
+constexpr char FaultOption[] = "--fault-in-a-click";
+constexpr char WentOn[] = "the program went on after the fault";
+
+// The child's side: the real calculator, a slot on Calculate that faults, and a real click.
+int clickIntoAFault(const QString& kind, char* program) {
+    char* argv[] = {program, nullptr};
     const auto application = vexa::createApplication(1, argv);
-    QTimer::singleShot(0, application.get(),
-                       [] { throw vexa::toolkit::NilObjectException("no control named Timer1"); });
-    QCOMPARE(vexa::runApplication(*application), EXIT_FAILURE);
-    QCOMPARE(vexa::toolkit::existingWindow<vexa::toolkit::Window>(), nullptr); // hidden ones too
+    vexa::ControlWnd* calculator = vexa::instance::ControlWnd();
+    calculator->AFld()->setText(QStringLiteral(".86"));
+    calculator->BFld()->setText(QStringLiteral(".40"));
+    QObject::connect(calculator->CalcBtn(), &QPushButton::clicked, [kind] {
+        if (kind == QLatin1String("exception"))
+            throw std::runtime_error("a library call failed");
+        vexa::toolkit::Application::fault("a library call failed");
+    });
+    QTest::mouseClick(calculator->CalcBtn(), Qt::LeftButton);
+    std::puts(WentOn);
+    return 0;
 }
 
-QTEST_APPLESS_MAIN(StartupTest)
+} // namespace
+
+void StartupTest::faultInASlotReachedByAClickEndsTheProgram_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("exception thrown by library code") << "exception";
+    QTest::newRow("fault found by the program") << "fault";
+}
+
+void StartupTest::faultInASlotReachedByAClickEndsTheProgram() {
+    QFETCH(QString, kind);
+    QProcess child;
+    child.start(QString::fromLocal8Bit(testProgram), {QString::fromLatin1(FaultOption), kind});
+    QVERIFY(child.waitForFinished(60000));
+    const QString output = QString::fromLocal8Bit(child.readAllStandardOutput());
+    const QString errors = QString::fromLocal8Bit(child.readAllStandardError());
+    // Reported, and ended at once: nothing after the click ran, and no status claims success.
+    QVERIFY2(errors.contains(QStringLiteral("Unhandled error: a library call failed")),
+             qPrintable(errors));
+    QVERIFY2(!output.contains(QLatin1String(WentOn)), qPrintable(output));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+}
+
+int main(int argc, char** argv) {
+    testProgram = argv[0];
+    if (argc == 3 && qstrcmp(argv[1], FaultOption) == 0)
+        return clickIntoAFault(QString::fromLatin1(argv[2]), argv[0]);
+    StartupTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_startup.moc"

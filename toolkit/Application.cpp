@@ -3,6 +3,7 @@
 #include "toolkit/MenuBar.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 namespace vexa::toolkit {
@@ -42,22 +43,24 @@ void Application::registerAsApplication() {
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {
-    // Qt cannot carry an exception through its event loop, so a handler's fault ends the
-    // program here, after the report, instead of leaving it in an undefined state.
+    // The program's own handlers throw nothing; this catches what library code throws there.
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& error) {
-        reportUnhandledError(error.what());
+        fault(error.what());
     } catch (...) {
-        reportUnhandledError("unknown error");
+        fault("unknown error");
     }
-    exit(EXIT_FAILURE);
-    return false;
 }
 
 void Application::reportUnhandledError(const char* what) {
     std::fprintf(stderr, "Unhandled error: %s\n", what);
     std::fflush(stderr);
+}
+
+void Application::fault(const char* what) {
+    reportUnhandledError(what);
+    std::abort();
 }
 
 } // namespace vexa::toolkit

@@ -39,10 +39,15 @@ public:
     void registerAsApplication();
     static Application* registered() { return registered_; }
 
+    // An exception that escaped a handler is a fault like any other: see fault().
     bool notify(QObject* receiver, QEvent* event) override;
 
     // Writes the report for an error nobody handled.
     static void reportUnhandledError(const char* what);
+
+    // A programmer error found while the program runs: reported, then the process ends at once
+    // with a failure status, before it can act in a state nobody designed.
+    [[noreturn]] static void fault(const char* what);
 
 private:
     qint64 majorVersion_ = 0;

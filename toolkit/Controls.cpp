@@ -1,23 +1,10 @@
 #include "toolkit/Controls.h"
 
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
 
 namespace vexa::toolkit {
-
-void PushButton::mousePressEvent(QMouseEvent* event) {
-    if (mouseDown && mouseDown())
-        return;
-    QPushButton::mousePressEvent(event);
-}
-
-void TextField::keyPressEvent(QKeyEvent* event) {
-    if (keyDown && keyDown(event->text()))
-        return;
-    QLineEdit::keyPressEvent(event);
-}
 
 void TextArea::keyPressEvent(QKeyEvent* event) {
     const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;

@@ -1,38 +1,11 @@
 #pragma once
 
 #include <QColor>
-#include <QLineEdit>
 #include <QPixmap>
-#include <QPushButton>
 #include <QTextEdit>
 #include <QWidget>
-#include <functional>
 
 namespace vexa::toolkit {
-
-// A push button that also reports the press itself, before any click.
-class PushButton : public QPushButton {
-    Q_OBJECT
-
-public:
-    using QPushButton::QPushButton;
-    std::function<bool()> mouseDown; // true consumes the press
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
-};
-
-// A single-line text field whose key presses pass a handler first.
-class TextField : public QLineEdit {
-    Q_OBJECT
-
-public:
-    using QLineEdit::QLineEdit;
-    std::function<bool(const QString& key)> keyDown; // true consumes the key
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-};
 
 // A multi-line text area. With Tab set to move the focus, Tab never types a tab character, even
 // when no other control can take the focus (Qt would insert one then).

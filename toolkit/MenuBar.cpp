@@ -25,24 +25,6 @@ void MenuBar::append(MenuItem* entry) {
     connect(entry, &MenuItem::menuAboutToShow, this, &MenuBar::updateEnabling);
 }
 
-MenuItem* MenuBar::child(const QString& name) const {
-    for (MenuItem* entry : entries_) {
-        if (entry->Name() == name)
-            return entry;
-    }
-    return nullptr;
-}
-
-MenuItem* MenuBar::findItem(const QString& name) const {
-    for (MenuItem* entry : entries_) {
-        if (entry->Name() == name)
-            return entry;
-        if (MenuItem* found = entry->findInTree(name))
-            return found;
-    }
-    return nullptr;
-}
-
 void MenuBar::installOn(QMainWindow* window) const {
     QMenuBar* bar = window->menuBar();
     for (MenuItem* entry : entries_) {

@@ -21,8 +21,6 @@ public:
 
     void append(MenuItem* entry);
     const QList<MenuItem*>& entries() const { return entries_; }
-    MenuItem* child(const QString& name) const;    // a direct child of the bar
-    MenuItem* findItem(const QString& name) const; // anywhere in the tree
 
     // Shows the bar in the window; entries with an empty caption are left out of the view.
     void installOn(QMainWindow* window) const;

@@ -1,7 +1,5 @@
 #include "toolkit/MenuItem.h"
 
-#include "toolkit/Window.h"
-
 #include <QCoreApplication>
 #include <QKeySequence>
 #include <QMenu>
@@ -9,7 +7,8 @@
 namespace vexa::toolkit {
 
 MenuItem::MenuItem() {
-    connect(this, &QAction::triggered, this, [this] { runFrontWindowMenuHandler(Name()); });
+    // Left to its caption, macOS might move a plain "About" item into the application menu.
+    setMenuRole(QAction::NoRole);
 }
 
 MenuItem::~MenuItem() {
@@ -41,16 +40,6 @@ void MenuItem::append(MenuItem* child) {
     // An empty caption would show as a blank, dead row: such items exist but are not shown.
     if (!child->Text().isEmpty())
         menu_->addAction(child);
-}
-
-MenuItem* MenuItem::findInTree(const QString& name) {
-    for (MenuItem* child : children_) {
-        if (child->Name() == name)
-            return child;
-        if (MenuItem* found = child->findInTree(name))
-            return found;
-    }
-    return nullptr;
 }
 
 QuitMenuItem::QuitMenuItem() {

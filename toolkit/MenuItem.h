@@ -9,8 +9,8 @@ class QMenu;
 
 namespace vexa::toolkit {
 
-// One entry of the menu bar, found by its name. The same action object appears in the menu bar
-// of every window, so its enabled state is the same everywhere.
+// One entry of the menu bar. The same action object appears in the menu bar of every window, so
+// its enabled state is the same everywhere; a window's handler connects to its triggered signal.
 class MenuItem : public QAction {
     Q_OBJECT
 
@@ -30,7 +30,6 @@ public:
     // Appends a child, turning this entry into a menu on the first one.
     void append(MenuItem* child);
     const QList<MenuItem*>& children() const { return children_; }
-    MenuItem* findInTree(const QString& name);
 
 signals:
     // This entry's menu, or one below it, is about to open.

@@ -4,17 +4,15 @@
 #include "toolkit/MenuBar.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
-#include <algorithm>
 
 namespace vexa::toolkit {
 namespace {
 
 Qt::WindowFlags flagsFor(const WindowSettings& settings) {
-    Qt::WindowFlags flags = settings.frame == FrameType::ModalDialog ? Qt::Dialog : Qt::Window;
+    Qt::WindowFlags flags = settings.frame == FrameType::Dialog ? Qt::Dialog : Qt::Window;
     flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
     if (settings.closeBox)
         flags |= Qt::WindowCloseButtonHint;
@@ -66,15 +64,6 @@ void Window::showAndActivate() {
     activateWindow();
 }
 
-bool Window::runMenuHandler(const QString& itemName) {
-    const auto handler = menuHandlers_.constFind(itemName);
-    return handler != menuHandlers_.constEnd() && (*handler)();
-}
-
-void Window::AddMenuHandler(const QString& itemName, MenuHandler handler) {
-    menuHandlers_.insert(itemName, std::move(handler));
-}
-
 void Window::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
@@ -87,33 +76,13 @@ void Window::closeEvent(QCloseEvent* event) {
 }
 
 void Window::keyPressEvent(QKeyEvent* event) {
-    if (!Event_KeyDown(event->text()))
+    if (!Event_KeyDown())
         QMainWindow::keyPressEvent(event);
 }
 
 void Window::mousePressEvent(QMouseEvent* event) {
-    const QPoint at = event->position().toPoint();
-    if (!Event_MouseDown(at.x(), at.y()))
+    if (!Event_MouseDown())
         QMainWindow::mousePressEvent(event);
-}
-
-void destroyAllWindows() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    // One at a time: deleting a window may take other top-level widgets with it.
-    for (;;) {
-        const QWidgetList widgets = QApplication::topLevelWidgets();
-        const auto window = std::find_if(widgets.begin(), widgets.end(), [](QWidget* widget) {
-            return qobject_cast<Window*>(widget) != nullptr;
-        });
-        if (window == widgets.end())
-            return;
-        delete *window;
-    }
-}
-
-void runFrontWindowMenuHandler(const QString& itemName) {
-    if (auto* front = qobject_cast<Window*>(QApplication::activeWindow()))
-        front->runMenuHandler(itemName);
 }
 
 } // namespace vexa::toolkit

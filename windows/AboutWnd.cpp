@@ -1,7 +1,7 @@
 #include "windows/AboutWnd.h"
 
 #include "app/Version.h"
-#include "calculator/ControlWnd.h"
+#include "menus/Menu.h"
 #include "toolkit/AnchoredLayout.h"
 #include "windows/LogoPictures.h"
 
@@ -15,7 +15,7 @@ toolkit::WindowSettings settings() {
     window.contentSize = {400, 350};
     window.minimumSize = {64, 64};
     window.maximumSize = {32000, 32000};
-    window.frame = toolkit::FrameType::ModalDialog;
+    window.frame = toolkit::FrameType::Dialog;
     window.resizable = true;
     window.closeBox = true;
     window.minimizeBox = true;
@@ -23,17 +23,7 @@ toolkit::WindowSettings settings() {
     return window;
 }
 
-} // namespace
-
-AboutWnd::AboutWnd() : Window(settings()) {
-    createControls();
-    AddMenuHandlers();
-}
-
-void AboutWnd::createControls() {
-    QWidget* area = content();
-    auto* layout = new toolkit::AnchoredLayout(area, {400, 350});
-
+QLabel* makeNotice(QWidget* area) {
     auto* notice = new QLabel(
         QStringLiteral("%1. All rights reserved.").arg(QString::fromUtf8(version::CreditLine)),
         area);
@@ -49,63 +39,66 @@ void AboutWnd::createControls() {
     notice->setPalette(palette);
     notice->setAutoFillBackground(true);
     notice->setTextInteractionFlags(Qt::NoTextInteraction);
-    // Held to the bottom at its own height: anchored to the top as well, it would grow under
-    // the growing logo and the notice would disappear behind the picture.
-    layout->anchor(notice, {0, 310, 400, 40}, Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge);
+    return notice;
+}
 
+toolkit::Canvas* makeLogo(QWidget* area) {
     auto* logo = new toolkit::Canvas(area);
     logo->setObjectName("Canvas1");
     logo->setBackdrop(pictures::Vexa64());
     logo->setFocusPolicy(Qt::NoFocus);
-    layout->anchor(logo, {69, 20, 262, 266});
+    return logo;
+}
 
-    auto* timer = new QTimer(this);
+QTimer* makeTimer(QObject* window) {
+    auto* timer = new QTimer(window);
     timer->setObjectName("Timer1");
     timer->setSingleShot(true);
     timer->setTimerType(Qt::PreciseTimer); // a coarse timer may fire up to 5 % early
-    connect(timer, &QTimer::timeout, this, &AboutWnd::Timer1_Action);
-    timer->start(SplashMilliseconds);
-}
-
-QTimer* AboutWnd::Timer1() const {
-    auto* timer = findChild<QTimer*>("Timer1", Qt::FindDirectChildrenOnly);
-    if (!timer)
-        throw toolkit::NilObjectException("no control named Timer1");
     return timer;
 }
 
+} // namespace
+
+AboutWnd::AboutWnd()
+    : Window(settings()), StaticText5_(makeNotice(content())), Canvas1_(makeLogo(content())),
+      Timer1_(makeTimer(this)) {
+    auto* layout = new toolkit::AnchoredLayout(content(), {400, 350});
+    // Held to the bottom at its own height: anchored to the top as well, it would grow under
+    // the growing logo and the notice would disappear behind the picture.
+    layout->anchor(StaticText5_, {0, 310, 400, 40}, Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge);
+    layout->anchor(Canvas1_, {69, 20, 262, 266});
+    connect(Timer1_, &QTimer::timeout, this, &AboutWnd::Timer1_Action);
+    Timer1_->start(SplashMilliseconds);
+    AddMenuHandlers();
+}
+
 void AboutWnd::handOver() {
-    instance::AboutWnd()->hide();
-    instance::ControlWnd()->showAndActivate();
+    hide();
+    emit handedOver();
 }
 
 void AboutWnd::Timer1_Action() {
     handOver();
 }
 
-bool AboutWnd::Event_KeyDown(const QString&) {
+bool AboutWnd::Event_KeyDown() {
     handOver();
     return false;
 }
 
-bool AboutWnd::Event_MouseDown(qint64, qint64) {
+bool AboutWnd::Event_MouseDown() {
     handOver();
     return false;
 }
 
 void AboutWnd::AddMenuHandlers() {
-    AddMenuHandler(QStringLiteral("AboutMenuItem"), [this] { return _AboutMenuItem_Action(); });
+    AddMenuHandler(instance::AboutMenuItem(), &AboutWnd::AboutMenuItem_Action);
 }
 
-bool AboutWnd::_AboutMenuItem_Action() {
-    instance::AboutWnd()->showAndActivate();
+bool AboutWnd::AboutMenuItem_Action() {
+    showAndActivate();
     return false;
 }
-
-namespace instance {
-vexa::AboutWnd* AboutWnd() {
-    return toolkit::singleInstance<vexa::AboutWnd>();
-}
-} // namespace instance
 
 } // namespace vexa

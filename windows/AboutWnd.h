@@ -9,7 +9,7 @@
 namespace vexa {
 
 // The splash at start-up, the About box afterwards: the logo above the rights notice. The timer,
-// a key or a mouse press hides it and shows the calculator.
+// a key or a mouse press hides it and hands over to the calculator.
 class AboutWnd : public toolkit::Window {
     Q_OBJECT
 
@@ -18,25 +18,29 @@ public:
 
     AboutWnd();
 
-    QLabel* StaticText5() const { return control<QLabel>("StaticText5"); }
-    toolkit::Canvas* Canvas1() const { return control<toolkit::Canvas>("Canvas1"); }
-    QTimer* Timer1() const;
+    QLabel* StaticText5() const { return StaticText5_; }
+    toolkit::Canvas* Canvas1() const { return Canvas1_; }
+    QTimer* Timer1() const { return Timer1_; }
 
     void Timer1_Action();
-    bool _AboutMenuItem_Action();
-    bool Event_KeyDown(const QString& key) override;
-    bool Event_MouseDown(qint64 x, qint64 y) override;
+    bool AboutMenuItem_Action();
+    bool Event_KeyDown() override;
+    bool Event_MouseDown() override;
+
+signals:
+    // The window has put itself away; the calculator is to be shown.
+    void handedOver();
 
 protected:
     void AddMenuHandlers();
 
 private:
-    void createControls();
     void handOver();
-};
 
-namespace instance {
-vexa::AboutWnd* AboutWnd();
-} // namespace instance
+    // In creation order.
+    QLabel* const StaticText5_;
+    toolkit::Canvas* const Canvas1_;
+    QTimer* const Timer1_;
+};
 
 } // namespace vexa

@@ -1,7 +1,6 @@
 #include "windows/Qwindow.h"
 
 #include "toolkit/AnchoredLayout.h"
-#include "toolkit/Controls.h"
 #include "windows/FormulaText.h"
 
 #include <QFontDatabase>
@@ -22,16 +21,7 @@ toolkit::WindowSettings settings() {
     return window;
 }
 
-} // namespace
-
-Qwindow::Qwindow() : Window(settings()) {
-    createControls();
-}
-
-void Qwindow::createControls() {
-    QWidget* area = content();
-    auto* layout = new toolkit::AnchoredLayout(area, {500, 460});
-
+toolkit::TextArea* makeText(QWidget* area) {
     auto* text = new toolkit::TextArea(area);
     text->setObjectName("StaticText1");
     text->setAcceptRichText(true);
@@ -47,17 +37,18 @@ void Qwindow::createControls() {
     palette.setColor(QPalette::Text, Qt::black);
     text->setPalette(palette);
     text->setPlainText(formulaText());
-    layout->anchor(text, {-1, -1, 500, 460});
+    return text;
+}
+
+} // namespace
+
+Qwindow::Qwindow() : Window(settings()), StaticText1_(makeText(content())) {
+    auto* layout = new toolkit::AnchoredLayout(content(), {500, 460});
+    layout->anchor(StaticText1_, {-1, -1, 500, 460});
 }
 
 void Qwindow::Event_Close() {
-    instance::Qwindow()->hide();
+    hide();
 }
-
-namespace instance {
-vexa::Qwindow* Qwindow() {
-    return toolkit::singleInstance<vexa::Qwindow>();
-}
-} // namespace instance
 
 } // namespace vexa

@@ -13,17 +13,13 @@ class Qwindow : public toolkit::Window {
 public:
     Qwindow();
 
-    toolkit::TextArea* StaticText1() const { return control<toolkit::TextArea>("StaticText1"); }
+    toolkit::TextArea* StaticText1() const { return StaticText1_; }
 
 protected:
     void Event_Close() override;
 
 private:
-    void createControls();
+    toolkit::TextArea* const StaticText1_;
 };
-
-namespace instance {
-vexa::Qwindow* Qwindow();
-} // namespace instance
 
 } // namespace vexa
