@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLayout>
 #include <QMenuBar>
 #include <QTemporaryDir>
 
@@ -93,6 +94,8 @@ private slots:
     void windowSettingsAndControls();
     void controlsStretchWithTheWindow_data();
     void controlsStretchWithTheWindow();
+    void controlsKeepTheirPlacesWhenOneGoes_data();
+    void controlsKeepTheirPlacesWhenOneGoes();
     void stateTransitions_data();
     void stateTransitions();
     void repeatedAboutGivesOneWindowWithTheSamePicture();
@@ -166,6 +169,39 @@ void AboutWndTest::controlsStretchWithTheWindow() {
     QCOMPARE(about->Canvas1()->geometry().topLeft(), canvas.topLeft());
     QCOMPARE(about->Canvas1()->size().expandedTo({0, 0}), canvas.size());
     QCOMPARE(about->StaticText5()->geometry(), notice);
+}
+
+void AboutWndTest::controlsKeepTheirPlacesWhenOneGoes_data() {
+    QTest::addColumn<QString>("leaving");
+    QTest::addColumn<bool>("deleted"); // or moved to another parent
+    QTest::newRow("notice deleted") << "StaticText5" << true;
+    QTest::newRow("logo deleted") << "Canvas1" << true;
+    QTest::newRow("notice moved away") << "StaticText5" << false;
+}
+
+void AboutWndTest::controlsKeepTheirPlacesWhenOneGoes() {
+    QFETCH(QString, leaving);
+    QFETCH(bool, deleted);
+    AboutWnd* about = vexa::instance::AboutWnd();
+    QWidget* control = about->content()->findChild<QWidget*>(leaving);
+    QVERIFY(control);
+    QWidget elsewhere;
+    if (deleted)
+        delete control;
+    else
+        control->setParent(&elsewhere);
+    // A control added later without an anchor keeps its own place.
+    auto* extra = new QWidget(about->content());
+    extra->setGeometry(5, 6, 7, 8);
+    about->content()->layout()->addWidget(extra);
+
+    about->resize(800, 700 + about->menuBar()->height());
+    QTRY_COMPARE(about->content()->size(), QSize(800, 700));
+    if (leaving != "Canvas1")
+        QCOMPARE(about->Canvas1()->geometry(), QRect(69, 20, 662, 616));
+    if (leaving != "StaticText5")
+        QCOMPARE(about->StaticText5()->geometry(), QRect(0, 660, 800, 40));
+    QCOMPARE(extra->geometry(), QRect(5, 6, 7, 8));
 }
 
 void AboutWndTest::stateTransitions_data() {

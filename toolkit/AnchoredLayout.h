@@ -10,17 +10,24 @@
 namespace vexa::toolkit {
 
 // Keeps each control at its design distances from the edges it is anchored to, so it moves and
-// stretches with the content area; along an axis with one anchor it keeps its design size.
+// stretches with the content area; along an axis with one anchor it keeps its design size. Each
+// item and its anchor are one entry, so whatever Qt takes or adds keeps the others in place.
 class AnchoredLayout : public QLayout {
 public:
     AnchoredLayout(QWidget* area, QSize designSize) : QLayout(area), design_(designSize) {}
-    ~AnchoredLayout() override { qDeleteAll(items_); }
+    ~AnchoredLayout() override {
+        for (const Entry& entry : entries_)
+            delete entry.item;
+    }
 
-    void addItem(QLayoutItem* item) override { items_.append(item); }
-    int count() const override { return static_cast<int>(items_.size()); }
-    QLayoutItem* itemAt(int index) const override { return items_.value(index); }
+    // A control added without an anchor keeps its place and size.
+    void addItem(QLayoutItem* item) override { entries_.append({item, item->geometry()}); }
+    int count() const override { return static_cast<int>(entries_.size()); }
+    QLayoutItem* itemAt(int index) const override {
+        return index >= 0 && index < entries_.size() ? entries_.at(index).item : nullptr;
+    }
     QLayoutItem* takeAt(int index) override {
-        return index >= 0 && index < items_.size() ? items_.takeAt(index) : nullptr;
+        return index >= 0 && index < entries_.size() ? entries_.takeAt(index).item : nullptr;
     }
     QSize sizeHint() const override { return design_; }
 
@@ -28,19 +35,21 @@ public:
     void anchor(QWidget* control, QRect designGeometry,
                 Qt::Edges edges = Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge) {
         addWidget(control);
-        anchors_.append({designGeometry, edges});
+        entries_.last().design = designGeometry;
+        entries_.last().edges = edges;
     }
 
     void setGeometry(const QRect& area) override {
         QLayout::setGeometry(area);
-        for (qsizetype i = 0; i < items_.size(); ++i)
-            items_[i]->widget()->setGeometry(place(anchors_[i], area));
+        for (const Entry& entry : entries_)
+            entry.item->widget()->setGeometry(place(entry, area));
     }
 
 private:
-    struct Anchor {
+    struct Entry {
+        QLayoutItem* item;
         QRect design;
-        Qt::Edges edges;
+        Qt::Edges edges = Qt::LeftEdge | Qt::TopEdge;
     };
 
     // One axis: the start and length of a control between two edges of the area.
@@ -54,7 +63,7 @@ private:
         return {start, length};
     }
 
-    QRect place(const Anchor& anchor, const QRect& area) const {
+    QRect place(const Entry& anchor, const QRect& area) const {
         const auto [x, width] =
             span(anchor.design.x(), anchor.design.width(), design_.width(), area.width(),
                  anchor.edges & Qt::LeftEdge, anchor.edges & Qt::RightEdge);
@@ -65,8 +74,7 @@ private:
     }
 
     QSize design_;
-    QList<QLayoutItem*> items_;
-    QList<Anchor> anchors_;
+    QList<Entry> entries_;
 };
 
 } // namespace vexa::toolkit
