@@ -37,6 +37,8 @@ private slots:
     void openingAMenuAppliesTheRule();
     void bothAboutItemsShowTheOneAboutWindow_data();
     void bothAboutItemsShowTheOneAboutWindow();
+    void commandReachesOnlyTheFrontWindow_data();
+    void commandReachesOnlyTheFrontWindow();
     void quitItemQuitsByItself();
     void textFieldsKeepTheirOwnEditKeys();
 };
@@ -234,6 +236,33 @@ void MenuTest::bothAboutItemsShowTheOneAboutWindow() {
     vexa::test::menuItem(item)->trigger();
     QCOMPARE(vexa::test::windowCount<vexa::AboutWnd>(), 1);
     QCOMPARE(vexa::test::existingWindow<vexa::AboutWnd>(), about);
+}
+
+void MenuTest::commandReachesOnlyTheFrontWindow_data() {
+    QTest::addColumn<QString>("front");
+    QTest::addColumn<bool>("aboutShown");
+    QTest::newRow("calculator in front") << "calculator" << true;
+    QTest::newRow("formula in front") << "formula" << false;
+}
+
+void MenuTest::commandReachesOnlyTheFrontWindow() {
+    QFETCH(QString, front);
+    QFETCH(bool, aboutShown);
+    auto* calculator = vexa::test::calculatorAfterSplash();
+    QWidget* window = calculator;
+    if (front == "formula") {
+        calculator->QBtn_MouseDown();
+        window = vexa::instance::Qwindow();
+    }
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    vexa::AboutWnd* about = vexa::instance::AboutWnd();
+    QVERIFY(about->isHidden());
+
+    // Enabled by hand, as a platform's own menu might leave it: the calculator, connected to the
+    // item, must still answer only while it is in front.
+    vexa::instance::AboutMenuItem()->setEnabled(true);
+    vexa::instance::AboutMenuItem()->trigger();
+    QCOMPARE(about->isVisible(), aboutShown);
 }
 
 void MenuTest::quitItemQuitsByItself() {
