@@ -3,6 +3,7 @@
 # target and VEXA_LOGOS exist; every value comes from the version and maker declared there.
 
 set(VEXA_RELEASE_DATE "2026-12-13") # of this version, for the AppStream release list
+set(VEXA_DEB_PACKAGE vexa)          # Debian package names are lower case
 
 set(VEXA_ICONS ${PROJECT_SOURCE_DIR}/resources/icons)
 set(VEXA_PACKAGING_OUT ${PROJECT_BINARY_DIR}/generated/packaging)
@@ -59,9 +60,34 @@ else()
     install(FILES ${VEXA_LOGOS} DESTINATION share/vexa)
 endif()
 if(UNIX AND NOT APPLE)
+    # Stripping leaves the compilers' .comment section, which Debian's own packages drop too.
+    install(CODE "
+        if(CMAKE_INSTALL_DO_STRIP)
+            execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/$<TARGET_FILE_NAME:Vexa>\"
+                COMMAND_ERROR_IS_FATAL ANY)
+        endif()")
     install(FILES ${VEXA_DESKTOP_FILE} DESTINATION share/applications)
     install(FILES ${VEXA_METAINFO_FILE} DESTINATION share/metainfo)
     install(DIRECTORY ${VEXA_ICONS}/hicolor DESTINATION share/icons)
+
+    # What Debian asks of every package: a machine-readable copyright file, a changelog and a
+    # manual page, the last two compressed to the maximum and without a timestamp. The
+    # changelog dates its entry in RFC 2822 form, weekday included.
+    execute_process(COMMAND date --utc --rfc-email --date=${VEXA_RELEASE_DATE}
+                    OUTPUT_VARIABLE VEXA_RELEASE_DATE_RFC2822 OUTPUT_STRIP_TRAILING_WHITESPACE
+                    COMMAND_ERROR_IS_FATAL ANY)
+    foreach(page IN ITEMS copyright changelog Vexa.1)
+        configure_file(${CMAKE_CURRENT_LIST_DIR}/linux/${page}.in ${VEXA_PACKAGING_OUT}/${page}
+                       @ONLY)
+    endforeach()
+    foreach(page IN ITEMS changelog Vexa.1)
+        execute_process(COMMAND gzip --best --no-name --stdout ${VEXA_PACKAGING_OUT}/${page}
+                        OUTPUT_FILE ${VEXA_PACKAGING_OUT}/${page}.gz COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()
+    install(FILES ${VEXA_PACKAGING_OUT}/copyright ${VEXA_PACKAGING_OUT}/changelog.gz
+            DESTINATION share/doc/${VEXA_DEB_PACKAGE})
+    install(FILES ${VEXA_PACKAGING_OUT}/Vexa.1.gz DESTINATION share/man/man1)
 endif()
 
 # Qt's own libraries and plugins travel with the program on Windows (beside Vexa.exe, where Qt
@@ -107,12 +133,14 @@ set(CPACK_PACKAGE_NAME "${PROJECT_NAME}")
 set(CPACK_PACKAGE_VENDOR "${VEXA_MAKER_DOMAIN}")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+# Broken into lines that a package description can hold (80 characters).
 set(CPACK_PACKAGE_DESCRIPTION
-    "Vexa computes the maximum validity coefficient that two tests can reach from their score "
-    "reliabilities: the square root of the product of the two, shown with three decimals.")
-string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+    "Vexa computes the maximum validity coefficient that two tests can reach from"
+    "their score reliabilities: the square root of the product of the two, shown"
+    "with three decimals.")
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_PACKAGE_HOMEPAGE_URL "${PROJECT_HOMEPAGE_URL}")
-set(CPACK_PACKAGE_CONTACT "${VEXA_AUTHOR} <${PROJECT_HOMEPAGE_URL}>")
+set(CPACK_PACKAGE_CONTACT "${VEXA_AUTHOR} <${VEXA_MAKER_EMAIL}>")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY "${PROJECT_NAME}")
 set(CPACK_STRIP_FILES ON)
 if(WIN32)
@@ -124,7 +152,7 @@ elseif(APPLE)
 else()
     set(CPACK_GENERATOR DEB)
 endif()
-set(CPACK_DEBIAN_PACKAGE_NAME vexa)
+set(CPACK_DEBIAN_PACKAGE_NAME ${VEXA_DEB_PACKAGE})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
