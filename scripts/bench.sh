@@ -3,7 +3,7 @@
 # the calculation per call, then start-up, peak memory and idle side by side with the floor.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh run bench
 cmake --preset bench
 cmake --build --preset bench
 build/bench/bin/vexa_bench_calculation --benchmark_repetitions=5 --benchmark_report_aggregates_only=true

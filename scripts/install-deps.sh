@@ -1,26 +1,50 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the tests and the run command need.
+# Installs the Debian packages of the groups named on the command line, those not installed
+# yet, as root or through sudo. VEXA_SKIP_APT=1 installs nothing.
+# Usage: scripts/install-deps.sh GROUP...
 set -euo pipefail
-packages=(
+
+# Building the program and running it, also headless on a virtual X server with screenshots.
+group_run=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
-  qt6-qpa-plugins
-  xvfb xauth openbox xdotool imagemagick x11-utils
-  dbus at-spi2-core python3-pyatspi
-  fonts-dejavu-core locales-all clang-format git
-  binutils-mingw-w64-x86-64 python3-pefile appstream desktop-file-utils dpkg-dev
+  qt6-qpa-plugins fonts-dejavu-core
+  xvfb xauth openbox x11-utils xdotool imagemagick
+)
+# Making the .deb (CPack's dependency scan uses dpkg-shlibdeps and file); check-deb.sh makes
+# it from a clean clone.
+group_package=(dpkg-dev file git)
+# The tests, the checks behind them and the fuzzer.
+group_test=(
+  dbus at-spi2-core python3-pyatspi locales-all
+  clang-format git
+  binutils-mingw-w64-x86-64 python3-pefile appstream desktop-file-utils
+  lintian devscripts
   python3-pil fonts-inter
   clang libclang-rt-dev
-  libbenchmark-dev hyperfine time libxcb1-dev libxcb-damage0-dev
 )
+# The benchmarks.
+group_bench=(libbenchmark-dev hyperfine time libxcb1-dev libxcb-damage0-dev)
+
+(($#)) || { sed -n '2,4s/^# //p' "$0" >&2; exit 2; }
+packages=()
+for group in "$@"; do
+  declare -n list="group_$group"
+  [[ -v list[@] ]] || { echo "install-deps.sh: no package group '$group'" >&2; exit 2; }
+  packages+=("${list[@]}")
+  unset -n list
+done
 if [[ ${VEXA_SKIP_APT:-0} == 1 ]]; then exit 0; fi
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 if ((${#missing[@]})); then
-  sudo_cmd=()
-  [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+  as_root=()
+  [[ $(id -u) -ne 0 ]] && as_root=(sudo)
+  # sudo drops the caller's environment, so the setting travels on the command line.
+  "${as_root[@]}" apt-get update
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y --no-install-recommends "${missing[@]}"
 fi
