@@ -2,9 +2,9 @@
 # Proves the Debian package end to end on this machine (as root; it installs and removes
 # the package): builds it from a clean clone of the committed tree, installs it with apt,
 # starts the installed program on a virtual X server and photographs the splash and then
-# the calculator, checks that every shared library the running program has loaded belongs to
-# a package that the .deb's dependencies pull in, removes it again and checks that none of
-# its files are left.
+# the calculator as each is drawn, checks that every shared library the program has loaded by
+# then belongs to a package that the .deb's dependencies pull in, removes it again and checks
+# that none of its files are left.
 # Usage: scripts/check-deb.sh [output folder for the package and the screenshots]
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -13,7 +13,7 @@ mkdir -p "$out"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-"$repo/scripts/install-deps.sh"
+"$repo/scripts/install-deps.sh" run package
 
 echo "== Building the package from a clean clone of $(git -C "$repo" rev-parse --short HEAD)"
 git clone --quiet "$repo" "$work/src"
@@ -36,21 +36,8 @@ installed_files=$(while read -r f; do [[ -f $f ]] && echo "$f"; done <"$work/fil
 echo "$installed_files"
 
 echo "== Running the installed program"
-xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24" bash -c '
-  openbox >/dev/null 2>&1 &
-  sleep 1
-  /usr/bin/Vexa &
-  pid=$!
-  sleep 1.5
-  import -window root "$1/splash.png"
-  xprop -root _NET_ACTIVE_WINDOW | grep -o "0x[0-9a-f]*" | head -1 \
-    | xargs -r -I{} xprop -id {} WM_CLASS >"$1/wm-class.txt" || true
-  awk "\$6 ~ /\\.so/ {print \$6}" "/proc/$pid/maps" | sort -u >"$2/libraries"
-  sleep 4.5                                  # the splash hands over after 4 s
-  import -window root "$1/calculator.png"
-  kill "$pid"
-  wait "$pid" 2>/dev/null || true
-' _ "$out" "$work"
+xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24" \
+  "$repo/scripts/photograph-windows.sh" /usr/bin/Vexa "$out"
 echo "screenshots: $out/splash.png $out/calculator.png"
 echo "window class: $(cat "$out/wm-class.txt"); the desktop entry says" \
   "$(grep StartupWMClass /usr/share/applications/org.vexacalc.Vexa.desktop)"
@@ -75,8 +62,8 @@ while read -r library; do
     echo "NOT COVERED: $library (${owner:-no package})"
     missing=1
   fi
-done <"$work/libraries"
-echo "$(wc -l <"$work/libraries") libraries loaded; the dependencies reach $(wc -l <"$work/closure") packages"
+done <"$out/libraries.txt"
+echo "$(wc -l <"$out/libraries.txt") libraries loaded; the dependencies reach $(wc -l <"$work/closure") packages"
 
 echo "== Removing"
 DEBIAN_FRONTEND=noninteractive apt-get remove -y vexa >/dev/null

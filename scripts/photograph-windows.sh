@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Starts PROGRAM on the current X display beside openbox and photographs the whole screen as
+# soon as each of its first two windows, the splash and then the calculator, has been drawn:
+# a window counts as drawn when its area of the screen holds more than one colour and stays
+# the same over two photographs in a row. Writes OUT_DIR/splash.png and OUT_DIR/calculator.png,
+# then, with the calculator shown, its window class (wm-class.txt) and every shared library
+# the program has loaded (libraries.txt), and stops the program. Fails if a window has not
+# appeared, or is still blank, after VEXA_WINDOW_TIMEOUT seconds (60): a first start on a fresh
+# machine builds font caches while the window manager starts beside it. A start so slow that
+# the splash hands over before it is first drawn shows one window only: it is taken for the
+# splash, and the wait for the calculator fails.
+# Usage, e.g.: xvfb-run --auto-servernum scripts/photograph-windows.sh PROGRAM OUT_DIR
+set -euo pipefail
+program=$1 out=$2
+timeout=${VEXA_WINDOW_TIMEOUT:-60}
+
+fail() { echo "photograph-windows.sh: $*" >&2; exit 1; }
+
+# Polls COMMAND every tenth of a second until it succeeds or the timeout has passed.
+wait_for() {
+  local what=$1 deadline=$((SECONDS + timeout))
+  shift
+  until "$@"; do
+    ((SECONDS < deadline)) || fail "no $what after $timeout s"
+    sleep 0.1
+  done
+}
+
+wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+openbox >/dev/null 2>&1 &
+wait_for "window manager" wm_ready
+
+"$program" &
+pid=$!
+trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true' EXIT
+
+# The program's visible top-level window other than $1, into $window.
+new_window() {
+  kill -0 "$pid" 2>/dev/null || fail "the program has ended"
+  window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -vx "${1:-}" | head -1 \
+    || true)
+  [[ -n $window ]]
+}
+
+# Photographs the screen into $shot and reads back $window's area of it: drawn once that area
+# holds more than one colour and equals the previous photograph's.
+previous=""
+drawn() {
+  local geometry x y w h signature
+  geometry=$(xwininfo -id "$window" 2>/dev/null) || return 1
+  x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$geometry")
+  y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geometry")
+  w=$(awk '/Width:/ {print $2}' <<<"$geometry")
+  h=$(awk '/Height:/ {print $2}' <<<"$geometry")
+  import -window root "$shot"
+  read -r colours signature < <(convert "$shot" -crop "${w}x${h}+${x}+${y}" +repage \
+    -format '%k %#' info:)
+  [[ $colours -gt 1 && $signature == "$previous" ]] && return 0
+  previous=$signature
+  return 1
+}
+
+photograph() {
+  local name=$1 other=${2:-}
+  wait_for "$name window" new_window "$other"
+  shot=$out/$name.png previous=""
+  wait_for "drawing of the $name window" drawn
+  echo "$name drawn after $SECONDS s: $shot"
+}
+
+mkdir -p "$out"
+photograph splash
+splash=$window
+photograph calculator "$splash"
+xprop -id "$window" WM_CLASS >"$out/wm-class.txt"
+awk '$6 ~ /\.so/ {print $6}' "/proc/$pid/maps" | sort -u >"$out/libraries.txt"
