@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
-# Builds Vexa with warnings as errors and runs every test through CTest, headless; then fuzzes
-# the calculation for a minute, runs every test again under AddressSanitizer,
-# UndefinedBehaviorSanitizer and LeakSanitizer, builds and briefly runs the benchmarks, and proves
-# the Windows program under Wine when a Windows Qt is cached.
+# Builds Vexa with warnings as errors and runs every test through CTest, headless, and the
+# packaging tests again on the release build; then fuzzes the calculation for a minute, runs
+# every test again under AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer, builds
+# and briefly runs the benchmarks, and proves the Windows program under Wine when a Windows Qt
+# is cached.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh run package test bench
 cmake --preset debug
 cmake --build --preset debug
 ctest --preset debug
+
+# The build that releases are made from: its hardening read back, its .deb through lintian.
+cmake --preset release
+cmake --build --preset release --target Vexa
+ctest --preset release --label-regex packaging
 
 # New inputs go to a scratch folder so that the committed seeds stay as they are; a failing
 # input is also saved under build/fuzz/.
