@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh run
-cmake --preset release
+cmake --preset release -DVEXA_BUILD_TESTS=OFF   # the tests' tools are not installed for running
 cmake --build --preset release --target Vexa
 program=build/release/bin/Vexa
 

@@ -12,7 +12,7 @@ cmake --build --preset debug
 ctest --preset debug
 
 # The build that releases are made from: its hardening read back, its .deb through lintian.
-cmake --preset release
+cmake --preset release -DVEXA_BUILD_TESTS=ON
 cmake --build --preset release --target Vexa
 ctest --preset release --label-regex packaging
 
