@@ -1,13 +1,15 @@
-// The floor for the start-up figures: the least a Qt Widgets program does to put a window on the
-// screen. It quits as soon as its window has painted its first frame, unless given --stay (for
-// the idle figures).
+// The floors for the start-up figures: the least a Qt Widgets program does to put a window on the
+// screen. With --text the window shows one line of text, and so pays for the font stack as any
+// window with words does. It quits as soon as its window has painted its first frame, unless given
+// --stay (for the idle figures).
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QLabel>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
-#include <cstring>
 
 namespace {
 
@@ -34,9 +36,14 @@ private:
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    const QStringList options = QApplication::arguments();
     QWidget window;
+    // The size Qt gives an empty window; set for both, so that the two floors differ by the text.
+    window.resize(640, 480);
+    if (options.contains(QStringLiteral("--text")))
+        new QLabel(QStringLiteral("One line of text in the default font"), &window);
     FirstFrameQuitter quitter;
-    if (argc < 2 || std::strcmp(argv[1], "--stay") != 0)
+    if (!options.contains(QStringLiteral("--stay")))
         window.installEventFilter(&quitter);
     window.show();
     return application.exec();
