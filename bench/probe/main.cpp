@@ -6,7 +6,7 @@
 // It starts the program and watches every top-level window it creates. The first frame is the
 // first damage (drawing) reported on the first window of the program's process that gets mapped.
 // After the first frame and the linger time, or after the idle window, it ends the program with
-// SIGTERM (unless it has quit by itself) and prints one line of figures:
+// SIGTERM (SIGKILL 5 s later; unless it has quit by itself) and prints one line of figures:
 //
 //   map_ms frame_ms maxrss_kb [idle_cpu_ms idle_voluntary idle_involuntary threads]
 //
@@ -274,8 +274,16 @@ int main(int argc, char** argv) {
         while (nowMs() < until)
             watcher.pump(10);
     }
-    if (!exited)
+    if (!exited) {
         kill(program, SIGTERM);
+        // A program that ignores SIGTERM still ends, and the figures still print.
+        for (const double until = nowMs() + 5000; !exited && nowMs() < until;) {
+            usleep(10'000);
+            reap(WNOHANG);
+        }
+        if (!exited)
+            kill(program, SIGKILL);
+    }
     reap(0);
 
     std::printf("map_ms=%.1f frame_ms=%.1f maxrss_kb=%ld", watcher.mapMs - start,
