@@ -1,28 +1,48 @@
 #!/usr/bin/env bash
-# Start-up, peak memory and idle figures of Vexa side by side with the bare Qt floor program.
-# Both run on a virtual X server with a window manager and are measured the same way, from
-# outside, by vexa_window_probe. Prints figures; asserts nothing.
+# Start-up, peak memory and idle figures of Vexa side by side with two floors (a bare Qt window,
+# and the same window showing one line of text) and with the peer calculators of
+# bench/peers.txt that are installed; then the memory growth under repetition. Everything runs
+# on one virtual X server with a window manager, and every program is measured the same way,
+# from outside, by vexa_window_probe. Prints figures; asserts nothing.
 #
-#   bench/process-benchmarks.sh [build-dir (build/bench)] [start-up runs (20)]
+#   bench/process-benchmarks.sh [--install-peers] [build-dir (build/bench)] [start-up runs (20)]
+#
+# --install-peers installs the peers first (bench/install-peers.sh, as root or with sudo).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 if [[ ${1:-} != --inside-x ]]; then
+  if [[ ${1:-} == --install-peers ]]; then
+    bench/install-peers.sh
+    shift
+  fi
   exec xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24" "$0" --inside-x "$@"
 fi
 shift
 bin=$PWD/${1:-build/bench}/bin
 runs=${2:-20}
 probe=$bin/vexa_window_probe
-floor=$bin/vexa_floor
-vexa=$bin/Vexa
-for program in "$probe" "$floor" "$vexa"; do
+for program in "$probe" "$bin/vexa_floor" "$bin/Vexa" "$bin/vexa_bench_repetition"; do
   [[ -x $program ]] || { echo "missing $program: build the bench preset first" >&2; exit 1; }
 done
 
+# Label, then the command; the first three are always there.
+programs=("floor|$bin/vexa_floor" "text floor|$bin/vexa_floor --text" "Vexa|$bin/Vexa")
+while read -r package command; do
+  [[ -z $package || $package == \#* ]] && continue
+  if command -v "$command" >/dev/null; then
+    programs+=("$package|$(command -v "$command")")
+  else
+    echo "(peer $package not installed: bench/install-peers.sh installs it)"
+  fi
+done <bench/peers.txt
+
 work=$(mktemp -d)
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+# A home of its own, so that no program reads or writes the user's settings, and each finds
+# the same state on every run.
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_CACHE_HOME=$work/home/.cache
+export XDG_DATA_HOME=$work/home/.local/share XDG_RUNTIME_DIR=$work/runtime
+mkdir -p "$HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
 openbox >/dev/null 2>&1 &
 openbox_pid=$!
 trap 'kill $openbox_pid 2>/dev/null; rm -rf "$work"' EXIT
@@ -43,78 +63,102 @@ measure() {
   return 1
 }
 
-echo "== Warm-up (page cache, font cache)"
-"$probe" -- "$floor" >/dev/null
-"$probe" -- "$vexa" >/dev/null
+# Word-splits the command on purpose: commands here have no spaces in their paths.
+command_of() { echo "${1#*|}"; }
+file_of() { local label=${1%%|*}; echo "$work/${label// /-}"; }
 
-echo "== Start-up to first frame and peak memory at that point, $runs runs each, interleaved"
-for i in $(seq "$runs"); do
-  # Alternating the order keeps either program from always running right after the other.
-  if ((i % 2)); then
-    measure "$work/floor-start" -- "$floor"
-    measure "$work/vexa-start" -- "$vexa"
-  else
-    measure "$work/vexa-start" -- "$vexa"
-    measure "$work/floor-start" -- "$floor"
-  fi
+echo "== Warm-up (page cache, font cache, first-run settings)"
+for entry in "${programs[@]}"; do
+  # shellcheck disable=SC2046
+  "$probe" -- $(command_of "$entry") >/dev/null || true
+done
+
+count=${#programs[@]}
+echo "== Start-up to first frame and peak memory at that point: $count programs, $runs rounds"
+for round in $(seq 0 $((runs - 1))); do
+  # Each round starts with the next program, so none always runs right after the same other.
+  for i in $(seq 0 $((count - 1))); do
+    entry=${programs[$(((round + i) % count))]}
+    # shellcheck disable=SC2046
+    measure "$(file_of "$entry")-start" -- $(command_of "$entry")
+  done
 done
 
 echo "== The same start-up through hyperfine (wall time of the probe: start, first frame, end)"
-hyperfine -N --warmup 2 --runs "$runs" \
-  -n floor "$probe -- $floor" -n Vexa "$probe -- $vexa"
+hyperfine -N --warmup 2 --runs "$runs" -n floor "$probe -- $bin/vexa_floor" \
+  -n "text floor" "$probe -- $bin/vexa_floor --text" -n Vexa "$probe -- $bin/Vexa"
 
 echo "== Peak memory over the first 6 s (the splash hands over to the calculator at 4 s), 5 runs"
 for _ in 1 2 3 4 5; do
-  measure "$work/floor-6s" --linger-ms 6000 -- "$floor" --stay
-  measure "$work/vexa-6s" --linger-ms 6000 -- "$vexa"
+  measure "$work/floor-6s" --linger-ms 6000 -- "$bin/vexa_floor" --stay
+  measure "$work/text-floor-6s" --linger-ms 6000 -- "$bin/vexa_floor" --text --stay
+  measure "$work/Vexa-6s" --linger-ms 6000 -- "$bin/Vexa"
 done
 
 echo "== Idle: CPU time and context switches from 5 s to 15 s after start, nobody touching, 3 runs"
 for _ in 1 2 3; do
-  measure "$work/floor-idle" --idle-from-ms 5000 --idle-for-ms 10000 -- "$floor" --stay
-  measure "$work/vexa-idle" --idle-from-ms 5000 --idle-for-ms 10000 -- "$vexa"
+  measure "$work/floor-idle" --idle-from-ms 5000 --idle-for-ms 10000 -- "$bin/vexa_floor" --stay
+  measure "$work/text-floor-idle" --idle-from-ms 5000 --idle-for-ms 10000 -- \
+    "$bin/vexa_floor" --text --stay
+  measure "$work/Vexa-idle" --idle-from-ms 5000 --idle-for-ms 10000 -- "$bin/Vexa"
 done
 
-python3 - "$work" <<'EOF'
+labels=()
+for entry in "${programs[@]}"; do labels+=("${entry%%|*}"); done
+python3 - "$work" "${labels[@]}" <<'EOF'
 import statistics, sys
 
-work = sys.argv[1]
+work, labels = sys.argv[1], sys.argv[2:]
+peers = labels[3:]
 
-def read(name):
+def read(label, kind):
     rows = []
-    for line in open(f"{work}/{name}"):
+    for line in open(f"{work}/{label.replace(' ', '-')}-{kind}"):
         rows.append({k: float(v) for k, v in (pair.split("=") for pair in line.split())})
     return rows
 
-def figure(label, key, floor_rows, vexa_rows, scale=1.0, digits=1, pick=statistics.median):
-    f = pick(r[key] for r in floor_rows) * scale
-    v = pick(r[key] for r in vexa_rows) * scale
-    ratio = f"{v / f:.2f}x" if f > 0 else "-"
-    print(f"{label:<44} {f:>10.{digits}f} {v:>10.{digits}f} {ratio:>8}")
+start = {label: read(label, "start") for label in labels}
+def median(label, key, scale=1.0):
+    return statistics.median(r[key] for r in start[label]) * scale
+frame = {label: median(label, "frame_ms") for label in labels}
+fastest = {label: min(r["frame_ms"] for r in start[label]) for label in labels}
+memory = {label: median(label, "maxrss_kb", 1 / 1024) for label in labels}
 
-def spread(label, key, rows):
-    values = sorted(r[key] for r in rows)
-    print(f"  {label}: min {values[0]:.1f}  median {statistics.median(values):.1f}  "
-          f"max {values[-1]:.1f}  (n={len(values)})")
+print()
+print(f"Start to the first frame and peak RSS up to it: median of {len(start['Vexa'])} runs each")
+print(f"{'program':<18} {'frame ms':>9} {'fastest':>8} {'RSS MiB':>8}"
+      f" {'time/floor':>11} {'time/text':>10} {'RSS/floor':>10} {'RSS/text':>9}")
+for label in sorted(labels, key=lambda label: frame[label]):
+    print(f"{label:<18} {frame[label]:>9.1f} {fastest[label]:>8.1f} {memory[label]:>8.1f}"
+          f" {frame[label] / frame['floor']:>10.2f}x {frame[label] / frame['text floor']:>9.2f}x"
+          f" {memory[label] / memory['floor']:>9.2f}x {memory[label] / memory['text floor']:>8.2f}x")
+if peers:
+    quickest = min(peers, key=lambda label: frame[label])
+    lightest = min(peers, key=lambda label: memory[label])
+    print(f"Vexa against the quickest peer ({quickest}): {frame['Vexa'] / frame[quickest]:.2f}x"
+          f" the time; against the lightest ({lightest}):"
+          f" {memory['Vexa'] / memory[lightest]:.2f}x the memory")
 
-fs, vs = read("floor-start"), read("vexa-start")
-f6, v6 = read("floor-6s"), read("vexa-6s")
-fi, vi = read("floor-idle"), read("vexa-idle")
+def figure(label, key, kind, scale=1.0, digits=1):
+    values = [statistics.median(r[key] for r in read(name, kind)) * scale
+              for name in ("floor", "text floor", "Vexa")]
+    print(f"{label:<42}" + "".join(f" {value:>10.{digits}f}" for value in values))
+
 print()
-print(f"{'median of the runs':<44} {'floor':>10} {'Vexa':>10} {'ratio':>8}")
-figure("start to window mapped (ms)", "map_ms", fs, vs)
-figure("start to first frame (ms)", "frame_ms", fs, vs)
-# On a busy machine the fastest run is the one least disturbed by others.
-figure("start to first frame, fastest run (ms)", "frame_ms", fs, vs, pick=min)
-figure("peak RSS up to the first frame (MiB)", "maxrss_kb", fs, vs, 1 / 1024)
-figure("peak RSS over the first 6 s (MiB)", "maxrss_kb", f6, v6, 1 / 1024)
-figure("idle CPU time over 10 s (ms)", "idle_cpu_ms", fi, vi, digits=2)
-figure("idle voluntary switches (wakeups) / 10 s", "idle_voluntary", fi, vi, digits=0)
-figure("idle involuntary switches / 10 s", "idle_involuntary", fi, vi, digits=0)
-figure("threads", "threads", fi, vi, digits=0)
+print(f"{'median of the runs':<42} {'floor':>10} {'text floor':>10} {'Vexa':>10}")
+figure("start to window mapped (ms)", "map_ms", "start")
+figure("peak RSS over the first 6 s (MiB)", "maxrss_kb", "6s", 1 / 1024)
+figure("idle CPU time over 10 s (ms)", "idle_cpu_ms", "idle", digits=2)
+figure("idle voluntary switches (wakeups) / 10 s", "idle_voluntary", "idle", digits=0)
+figure("idle involuntary switches / 10 s", "idle_involuntary", "idle", digits=0)
+figure("threads", "threads", "idle", digits=0)
 print()
-spread("floor first frame (ms)", "frame_ms", fs)
-spread("Vexa first frame (ms)", "frame_ms", vs)
-spread("floor idle wakeups", "idle_voluntary", fi)
-spread("Vexa idle wakeups", "idle_voluntary", vi)
+for label in labels:
+    values = sorted(r["frame_ms"] for r in start[label])
+    print(f"  {label} first frame (ms): min {values[0]:.1f}  median {statistics.median(values):.1f}"
+          f"  max {values[-1]:.1f}")
 EOF
+
+echo
+echo "== Memory under repetition: Formula window, About box, calculations"
+"$bin/vexa_bench_repetition" 300 300 10000 2> >(grep -v 'internal error' >&2)

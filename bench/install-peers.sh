@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs the peer calculators listed in bench/peers.txt, for bench/process-benchmarks.sh to
+# measure beside Vexa. Only run when asked: no build or test needs them.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+mapfile -t packages < <(grep -v '^#' bench/peers.txt | awk 'NF { print $1 }')
+sudo_cmd=()
+[[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
+# Waits for another installation on the machine to finish instead of failing at once.
+lock=(-o DPkg::Lock::Timeout=600)
+"${sudo_cmd[@]}" apt-get update "${lock[@]}"
+DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends \
+  "${lock[@]}" "${packages[@]}"
