@@ -10,7 +10,6 @@
 #include "app/Startup.h"
 #include "app/Vexa.h"
 #include "calculator/ControlWnd.h"
-#include "toolkit/Window.h"
 #include "windows/AboutWnd.h"
 #include "windows/Qwindow.h"
 
@@ -114,7 +113,7 @@ int main(int argc, char** argv) {
     });
 
     repeat("About box show/hide", aboutCycles, [&](int) {
-        calculator->_AboutMenuItem_Action();
+        about->showAndActivate(); // what the About command does
         if (!QTest::qWaitForWindowExposed(about))
             std::fprintf(stderr, "the About window was not exposed\n");
         settle();
@@ -138,7 +137,5 @@ int main(int argc, char** argv) {
         calculator->CalcBtn()->click();
         settle();
     });
-
-    vexa::toolkit::destroyAllWindows();
     return 0;
 }
