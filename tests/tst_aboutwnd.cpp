@@ -70,8 +70,8 @@ void play(const QString& event) {
     }
 }
 
-void writeJpeg(const QString& path, Qt::GlobalColor colour) {
-    QImage image(8, 8, QImage::Format_RGB32);
+void writeJpeg(const QString& path, Qt::GlobalColor colour, QSize size = {8, 8}) {
+    QImage image(size, QImage::Format_RGB32);
     image.fill(colour);
     QVERIFY(image.save(path, "JPG"));
 }
@@ -104,6 +104,8 @@ private slots:
 
     void pictureFoundOnceAndCached();
     void pictureMissingIsLookedUpAgain();
+    void pictureDecodedForTheScreen_data();
+    void pictureDecodedForTheScreen();
     void undecodablePictureCountsAsMissing();
     void currentDirectoryIsNeverSearched();
     void logosOfBothWindows();
@@ -317,6 +319,34 @@ void AboutWndTest::pictureMissingIsLookedUpAgain() {
     QVERIFY(picture.get());
 }
 
+void AboutWndTest::pictureDecodedForTheScreen_data() {
+    QTest::addColumn<QSize>("shownAt");
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<QSize>("pixels");
+    QTest::newRow("no size given: as stored") << QSize() << 1.0 << QSize(64, 32);
+    QTest::newRow("half the file on a 1x screen") << QSize(32, 16) << 1.0 << QSize(32, 16);
+    QTest::newRow("half the file on a 2x screen") << QSize(32, 16) << 2.0 << QSize(64, 32);
+    QTest::newRow("a 1.5x screen") << QSize(20, 10) << 1.5 << QSize(30, 15);
+    QTest::newRow("never enlarged") << QSize(128, 64) << 1.0 << QSize(64, 32);
+    QTest::newRow("proportions kept") << QSize(32, 32) << 1.0 << QSize(32, 16);
+}
+
+void AboutWndTest::pictureDecodedForTheScreen() {
+    QFETCH(QSize, shownAt);
+    QFETCH(qreal, ratio);
+    QFETCH(QSize, pixels);
+    QTemporaryDir folder;
+    writeJpeg(folder.filePath("Logo.jpg"), Qt::blue, {64, 32});
+    vexa::toolkit::setResourceDirectories({folder.path()});
+    const std::optional<QPixmap> picture =
+        vexa::toolkit::findPicture(QStringLiteral("Logo.jpg"), shownAt, ratio);
+    QVERIFY(picture);
+    QCOMPARE(picture->size(), pixels);
+    QCOMPARE(picture->devicePixelRatio(), ratio);
+    const QColor centre = picture->toImage().pixelColor(pixels.width() / 2, pixels.height() / 2);
+    QVERIFY2(centre.blue() > 200 && centre.red() < 50, qPrintable(centre.name()));
+}
+
 void AboutWndTest::undecodablePictureCountsAsMissing() {
     QTemporaryDir broken;
     QTemporaryDir good;
@@ -349,9 +379,13 @@ void AboutWndTest::logosOfBothWindows() {
     const QPixmap* small = vexa::pictures::Vexa32();
     QVERIFY(large && small);
     QCOMPARE(vexa::pictures::Vexa64(), large);
-    // Drawn at twice the canvases' sizes, so they stay sharp on high-resolution screens.
-    QCOMPARE(large->size(), QSize(524, 532));
-    QCOMPARE(small->size(), QSize(278, 270));
+    // Decoded at the canvases' sizes on the screen's pixel ratio: the files, drawn at twice
+    // those sizes, give a 2x screen every pixel and a 1x screen no more than it shows.
+    const qreal ratio = qGuiApp->devicePixelRatio();
+    QCOMPARE(large->deviceIndependentSize(), QSizeF(262, 266));
+    QCOMPARE(small->deviceIndependentSize(), QSizeF(139, 135));
+    QCOMPARE(large->size(), (QSizeF(262, 266) * ratio).toSize());
+    QCOMPARE(small->size(), (QSizeF(139, 135) * ratio).toSize());
     fireTimer();
     QCOMPARE(vexa::instance::ControlWnd()->Canvas1()->backdrop(), small);
     QCOMPARE(vexa::instance::AboutWnd()->Canvas1()->backdrop(), large);

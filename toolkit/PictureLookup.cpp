@@ -3,6 +3,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QImageReader>
 
 namespace vexa::toolkit {
 namespace {
@@ -29,20 +32,30 @@ void setResourceDirectories(const QStringList& directories) {
     overriddenDirectories() = directories;
 }
 
-std::optional<QPixmap> findPicture(const QString& fileName) {
+std::optional<QPixmap> findPicture(const QString& fileName, QSize shownAt, qreal devicePixelRatio) {
     for (const QString& directory : resourceDirectories()) {
         const QFileInfo file(QDir(directory), fileName);
         if (!file.isFile())
             continue;
-        if (QPixmap picture; picture.load(file.absoluteFilePath()))
-            return picture;
+        QImageReader reader(file.absoluteFilePath());
+        const QSize pixels = (QSizeF(shownAt) * devicePixelRatio).toSize();
+        if (const QSize stored = reader.size();
+            pixels.isValid() && stored.isValid() &&
+            (stored.width() > pixels.width() || stored.height() > pixels.height()))
+            reader.setScaledSize(stored.scaled(pixels, Qt::KeepAspectRatio));
+        QImage image = reader.read();
+        if (image.isNull())
+            continue;
+        QPixmap picture = QPixmap::fromImage(std::move(image));
+        picture.setDevicePixelRatio(devicePixelRatio);
+        return picture;
     }
     return std::nullopt;
 }
 
 const QPixmap* CachedPicture::get() {
     if (!picture_)
-        picture_ = findPicture(fileName_);
+        picture_ = findPicture(fileName_, shownAt_, qGuiApp->devicePixelRatio());
     return picture_ ? &*picture_ : nullptr;
 }
 

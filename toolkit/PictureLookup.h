@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPixmap>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -14,18 +15,23 @@ QStringList resourceDirectories();
 // Points the lookup at other folders (tests); an empty list restores the default.
 void setResourceDirectories(const QStringList& directories);
 
-// The first decodable picture of that file name among the resource folders.
-std::optional<QPixmap> findPicture(const QString& fileName);
+// The first decodable picture of that file name among the resource folders. Given the size it
+// is shown at, it is decoded at no more pixels than that size takes on a screen of that pixel
+// ratio (a JPEG decodes that much faster and smaller), and carries the ratio.
+std::optional<QPixmap> findPicture(const QString& fileName, QSize shownAt = {},
+                                   qreal devicePixelRatio = 1);
 
-// A picture looked up on first use and kept for the rest of the run. Not found, it stays empty
-// and is looked up again on the next call.
+// A picture looked up on first use and kept for the rest of the run, decoded for the sharpest
+// screen present then. Not found, it stays empty and is looked up again on the next call.
 class CachedPicture {
 public:
-    explicit CachedPicture(QString fileName) : fileName_(std::move(fileName)) {}
+    explicit CachedPicture(QString fileName, QSize shownAt = {})
+        : fileName_(std::move(fileName)), shownAt_(shownAt) {}
     const QPixmap* get();
 
 private:
     QString fileName_;
+    QSize shownAt_;
     std::optional<QPixmap> picture_;
 };
 
