@@ -4,6 +4,7 @@
 #include "windows/FormulaText.h"
 
 #include <QFontDatabase>
+#include <QPixmapCache>
 
 namespace vexa {
 namespace {
@@ -45,6 +46,13 @@ toolkit::TextArea* makeText(QWidget* area) {
 Qwindow::Qwindow() : Window(settings()), StaticText1_(makeText(content())) {
     auto* layout = new toolkit::AnchoredLayout(content(), {500, 460});
     layout->anchor(StaticText1_, {-1, -1, 500, 460});
+}
+
+Qwindow::~Qwindow() {
+    // The style caches what it draws under the palette's serial number, and every new window's
+    // widgets get new ones: what this window left in the cache is never hit again, and each
+    // open and close would add its scroll bar's pixmaps (about 5 KB) until Qt's 10 MiB limit.
+    QPixmapCache::clear();
 }
 
 void Qwindow::Event_Close() {

@@ -12,6 +12,7 @@ class Qwindow : public toolkit::Window {
 
 public:
     Qwindow();
+    ~Qwindow() override;
 
     toolkit::TextArea* StaticText1() const { return StaticText1_; }
 
