@@ -20,15 +20,7 @@ if [[ ${1:-} == --if-cached ]]; then
   exit 0
 fi
 
-packages=(g++-mingw-w64-x86-64-posix cmake ninja-build dpkg-dev xz-utils qt6-base-dev qt6-base-dev-tools)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  apt-get update >&2
-  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}" >&2
-fi
+"$repo/scripts/install-deps.sh" run windows >&2
 
 version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
 prefix=$cache/qt6-base-$version-mingw-w64

@@ -23,6 +23,13 @@ group_test=(
   python3-pil fonts-inter
   clang libclang-rt-dev
 )
+# The Windows program: the cross compiler, the source of Debian's Qt to build Qt for Windows
+# from (apt-get source needs dpkg-dev), Wine with its fonts to run it, tesseract to read its
+# screen back.
+group_windows=(
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 dpkg-dev xz-utils
+  wine64 fonts-wine tesseract-ocr python3-pefile util-linux clang-format
+)
 # The benchmarks.
 group_bench=(libbenchmark-dev hyperfine time libxcb1-dev libxcb-damage0-dev)
 

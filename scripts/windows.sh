@@ -15,17 +15,7 @@ if [[ ${1:-} == --if-cached ]] && ! scripts/build-windows-qt.sh --if-cached >/de
   exit 0
 fi
 
-packages=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 fonts-wine cmake ninja-build
-          xvfb xauth openbox xdotool imagemagick x11-utils tesseract-ocr python3-pefile
-          qt6-base-dev qt6-base-dev-tools clang-format util-linux)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  apt-get update
-  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+scripts/install-deps.sh run windows
 
 timings=()
 step() { # name command...
