@@ -7,6 +7,7 @@
 #include "toolkit/MessageBox.h"
 #include "windows/LogoPictures.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFontDatabase>
 
@@ -137,7 +138,10 @@ toolkit::Canvas* makeLogo(QWidget* parent) {
 QLineEdit* makeInput(QWidget* parent, const char* name, int top, const QString& accessibleName) {
     auto* input = makeField(parent, name, {380, top, 60, 24}, systemFont(12));
     input->setAlignment(Qt::AlignCenter);
-    input->setValidator(new ReliabilityInput(input));
+    auto* validator = new ReliabilityInput(input);
+    // The platform's bell, audible or visual as the user has set it up, says a key was refused.
+    QObject::connect(validator, &ReliabilityInput::refused, &QApplication::beep);
+    input->setValidator(validator);
     input->setFocusPolicy(Qt::StrongFocus);
     input->setAccessibleName(accessibleName);
     setColours(input, Qt::white, Qt::black);

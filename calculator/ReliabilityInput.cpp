@@ -1,29 +1,70 @@
 #include "calculator/ReliabilityInput.h"
 
-#include <algorithm>
+#include <QList>
 
 namespace vexa {
+namespace {
+
+constexpr qsizetype MaxDecimals = 4;
+
+// The separators of every locale Qt knows: point, comma and the Arabic decimal separator.
+bool isDecimalSeparator(QChar c) {
+    return c == u'.' || c == u',' || c == u'\u066B';
+}
+
+} // namespace
 
 QValidator::State ReliabilityInput::validate(QString& input, int& pos) const {
-    for (const QChar c : input) {
-        if ((c < QLatin1Char('0') || c > QLatin1Char('9')) && c != QLatin1Char('.'))
+    // The number as written, in ASCII digits and points, each with the place it came from.
+    QString number;
+    QList<qsizetype> from;
+    for (qsizetype i = 0; i < input.size(); ++i) {
+        const QChar c = input.at(i);
+        if (c.isSpace())
+            continue;
+        if (c.isDigit())
+            number += QChar(u'0' + c.digitValue());
+        else if (isDecimalSeparator(c))
+            number += u'.';
+        else {
+            emit refused();
             return Invalid;
+        }
+        from.append(i);
     }
-    if (input.isEmpty())
-        return Acceptable;
-    // Digits before the last point are an integer part, welcome only as zeros.
-    const qsizetype point = input.lastIndexOf(QLatin1Char('.'));
-    QString integerPart = point < 0 ? QString() : input.left(point);
-    integerPart.remove(QLatin1Char('.'));
-    if (!integerPart.isEmpty() && integerPart.count(QLatin1Char('0')) != integerPart.size())
-        return Invalid;
-    const QString fraction = input.mid(point + 1);
-    if (fraction.size() > 4)
-        return Invalid;
-    // Keep the cursor in front of the same digits as before.
-    const int digitsAfterCursor = static_cast<int>(std::min(input.size() - pos, fraction.size()));
-    input = QLatin1Char('.') + fraction;
-    pos = static_cast<int>(input.size()) - digitsAfterCursor;
+
+    // The last point starts the decimals. A point before it is welcome only as the field's own
+    // leading one, and digits before it only as zeros: anything else is another number.
+    const qsizetype point = number.lastIndexOf(u'.');
+    for (qsizetype i = 0; i < point; ++i) {
+        if (number.at(i) == u'.' ? i != 0 : number.at(i) != u'0') {
+            emit refused();
+            return Invalid;
+        }
+    }
+    const qsizetype firstDecimal = point + 1;
+    qsizetype decimals = number.size() - firstDecimal;
+    if (decimals > MaxDecimals) {
+        // Only digits at the end may go; dropping any in front of others shifts those.
+        if (from.last() >= pos) {
+            emit refused();
+            return Invalid;
+        }
+        decimals = MaxDecimals;
+        emit refused();
+    }
+
+    // Keep the cursor in front of the same decimals as before.
+    qsizetype decimalsAfterCursor = 0;
+    for (qsizetype i = firstDecimal; i < firstDecimal + decimals; ++i)
+        decimalsAfterCursor += from.at(i) >= pos;
+    if (number.isEmpty()) {
+        input.clear();
+        pos = 0;
+    } else {
+        input = u'.' + number.mid(firstDecimal, decimals);
+        pos = static_cast<int>(input.size() - decimalsAfterCursor);
+    }
     return Acceptable;
 }
 

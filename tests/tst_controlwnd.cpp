@@ -1,13 +1,31 @@
 #include "VexaTest.h"
 #include "calculator/ControlWnd.h"
+#include "calculator/ReliabilityInput.h"
 #include "windows/Qwindow.h"
 
+#include <QClipboard>
 #include <QLabel>
+#include <QLocale>
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QStyle>
 
 using vexa::ControlWnd;
+
+namespace {
+
+// Types text key by key; QTest's own helper knows ASCII keys only.
+void type(QWidget* widget, const QString& text) {
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(widget, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key(c.unicode()), QString(c),
+                                Qt::NoModifier);
+    }
+}
+
+} // namespace
 
 class ControlWndTest : public QObject {
     Q_OBJECT
@@ -32,8 +50,10 @@ private slots:
     void clearHidesResultAndEmptiesInputs();
     void enterInEitherFieldCalculates();
 
-    void typingFollowsTheMask_data();
-    void typingFollowsTheMask();
+    void typedAndPastedInput_data();
+    void typedAndPastedInput();
+    void editingInsideTheText_data();
+    void editingInsideTheText();
 
     void questionButtonOpensOneFormulaWindow();
 
@@ -47,6 +67,7 @@ void ControlWndTest::init() {
 }
 
 void ControlWndTest::cleanup() {
+    QLocale::setDefault(QLocale::c());
     window = nullptr;
     vexa::test::destroyAllWindows();
 }
@@ -319,39 +340,133 @@ void ControlWndTest::enterInEitherFieldCalculates() {
     QCOMPARE(window->DiffFld()->text(), QStringLiteral(".656"));
 }
 
-void ControlWndTest::typingFollowsTheMask_data() {
-    QTest::addColumn<QString>("typed");
+void ControlWndTest::typedAndPastedInput_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<bool>("pasted");
+    QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("point first") << ".86"
-                                 << ".86";
-    QTest::newRow("digits only") << "86"
-                                 << ".86";
-    QTest::newRow("leading zero") << "0.86"
-                                  << ".86";
-    QTest::newRow("two leading zeros") << "00.5"
-                                       << ".5";
-    QTest::newRow("four digits") << ".8600"
-                                 << ".8600";
-    QTest::newRow("fifth digit refused") << ".12345"
-                                         << ".1234";
-    QTest::newRow("digits beyond four refused") << "123456"
-                                                << ".1234";
-    QTest::newRow("letters refused") << "a.b5"
-                                     << ".5";
-    QTest::newRow("comma refused") << "0,5"
-                                   << ".05";
-    QTest::newRow("minus refused") << "-.5"
-                                   << ".5";
-    QTest::newRow("point after a digit refused") << "1.5"
-                                                 << ".15";
+    QTest::addColumn<int>("refusals");
+    QTest::addColumn<QString>("result"); // with .40 for test B
+
+    const QString messageA = "Reliability for Test A must range from .0001 to .9999";
+    struct Row {
+        const char* name;
+        bool pasted;
+        QString input;
+        QString shown;
+        int refusals;
+        QString result;
+    };
+    const Row rows[] = {
+        {"point first", false, ".86", ".86", 0, ".587"},
+        {"digits only", false, "86", ".86", 0, ".587"},
+        {"leading zero", false, "0.86", ".86", 0, ".587"},
+        {"comma", false, "0,86", ".86", 0, ".587"},
+        {"comma first", false, ",86", ".86", 0, ".587"},
+        {"Arabic digits and separator", false, u"\u0660\u066B\u0668\u0666"_qs, ".86", 0, ".587"},
+        {"Persian digits", false, u"\u06F0.\u06F8\u06F6"_qs, ".86", 0, ".587"},
+        {"two leading zeros", false, "00.5", ".5", 0, ".447"},
+        {"four digits", false, ".8600", ".8600", 0, ".587"},
+        {"blank skipped", false, " .86 ", ".86", 0, ".587"},
+        {"fifth digit refused", false, ".12345", ".1234", 1, ".222"},
+        {"digits beyond four refused", false, "123456", ".1234", 2, ".222"},
+        {"letters refused", false, "a.b5", ".5", 2, ".447"},
+        {"minus refused", false, "-.5", ".5", 1, ".447"},
+        {"point after a digit refused", false, "1.5", ".15", 1, ".245"},
+        {"paste", true, ".86", ".86", 0, ".587"},
+        {"paste with leading zero", true, "0.86", ".86", 0, ".587"},
+        {"paste with comma", true, "0,86", ".86", 0, ".587"},
+        {"paste in Arabic", true, u"\u0660\u066B\u0668\u0666"_qs, ".86", 0, ".587"},
+        {"paste with blanks", true, " .5\t", ".5", 0, ".447"},
+        {"paste keeps four decimals", true, "0.86257", ".8625", 1, ".587"},
+        {"paste of a negative refused", true, "-.5", "", 1, messageA},
+        {"paste of an integer part refused", true, "1.5", "", 1, messageA},
+        {"paste of an exponent refused", true, "1e-3", "", 1, messageA},
+        {"paste of two numbers refused", true, "0.5.5", "", 1, messageA},
+        {"paste with thousands refused", true, "1,234.5", "", 1, messageA},
+    };
+    for (const char* locale : {"C", "de_DE", "ar_EG"}) {
+        for (const Row& row : rows) {
+            QTest::addRow("%s, %s", locale, row.name)
+                << QString::fromLatin1(locale) << row.pasted << row.input << row.shown
+                << row.refusals << row.result;
+        }
+    }
 }
 
-void ControlWndTest::typingFollowsTheMask() {
-    QFETCH(QString, typed);
+void ControlWndTest::typedAndPastedInput() {
+    QFETCH(QString, locale);
+    QFETCH(bool, pasted);
+    QFETCH(QString, input);
     QFETCH(QString, shown);
-    QTest::keyClicks(window->AFld(), typed);
+    QFETCH(int, refusals);
+    QFETCH(QString, result);
+    QLocale::setDefault(QLocale(locale));
+    QSignalSpy refused(window->AFld()->findChild<vexa::ReliabilityInput*>(),
+                       &vexa::ReliabilityInput::refused);
+
+    if (pasted) {
+        QGuiApplication::clipboard()->setText(input);
+        QTest::keySequence(window->AFld(), QKeySequence::Paste);
+    } else {
+        type(window->AFld(), input);
+    }
     QCOMPARE(window->AFld()->text(), shown);
-    QVERIFY(window->AFld()->text().size() <= 5);
+    QCOMPARE(refused.count(), refusals);
+
+    QTest::keyClicks(window->BFld(), ".40");
+    vexa::test::MessageBoxAnswerer answerer;
+    window->CalcBtn()->click();
+    QCOMPARE(answerer.answered() ? answerer.text() : window->DiffFld()->text(), result);
+}
+
+void ControlWndTest::editingInsideTheText_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("cursorAfter");
+    QTest::addColumn<int>("refusals");
+
+    QTest::newRow("digit in the middle") << ".86" << 2 << "5"
+                                         << ".856" << 3 << 0;
+    QTest::newRow("zero before the point") << ".86" << 0 << "0"
+                                           << ".86" << 1 << 0;
+    QTest::newRow("digit before the point refused") << ".86" << 0 << "5"
+                                                    << ".86" << 0 << 1;
+    QTest::newRow("point before the point") << ".86" << 0 << "."
+                                            << ".86" << 1 << 0;
+    QTest::newRow("zero and point make an integer part") << ".05" << 2 << "."
+                                                         << ".5" << 1 << 0;
+    QTest::newRow("point after digits refused") << ".86" << 3 << "."
+                                                << ".86" << 3 << 1;
+    QTest::newRow("point between digits refused") << ".86" << 2 << ","
+                                                  << ".86" << 2 << 1;
+    QTest::newRow("fifth digit in the middle refused") << ".1234" << 2 << "9"
+                                                       << ".1234" << 2 << 1;
+    QTest::newRow("fifth digit at the end refused") << ".1234" << 5 << "9"
+                                                    << ".1234" << 5 << 1;
+    QTest::newRow("blank keeps the cursor") << ".86" << 2 << " "
+                                            << ".86" << 2 << 0;
+}
+
+void ControlWndTest::editingInsideTheText() {
+    QFETCH(QString, before);
+    QFETCH(int, cursor);
+    QFETCH(QString, typed);
+    QFETCH(QString, after);
+    QFETCH(int, cursorAfter);
+    QFETCH(int, refusals);
+    QLineEdit* field = window->AFld();
+    field->setText(before);
+    field->setCursorPosition(cursor);
+    QSignalSpy refused(field->findChild<vexa::ReliabilityInput*>(),
+                       &vexa::ReliabilityInput::refused);
+
+    QTest::keyClicks(field, typed);
+    QCOMPARE(field->text(), after);
+    QCOMPARE(field->cursorPosition(), cursorAfter);
+    QCOMPARE(refused.count(), refusals);
 }
 
 void ControlWndTest::questionButtonOpensOneFormulaWindow() {
