@@ -7,9 +7,29 @@
 
 #include <QGuiApplication>
 #include <QIcon>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 namespace vexa {
+namespace {
+
+QtMessageHandler qtMessageHandler = nullptr;
+
+// Without a display Qt's platform set-up ends the process with a fatal message (an abort, a core
+// dump where dumps are on) and advice to reinstall. Qt's own warnings above it name the cause;
+// this says plainly what happened and ends with the ordinary failure status.
+void reportNoDisplay(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type != QtFatalMsg) {
+        qtMessageHandler(type, context, message);
+        return;
+    }
+    std::fputs("Vexa cannot start: no display was found to show its windows on.\n", stderr);
+    std::fflush(stderr);
+    std::_Exit(EXIT_FAILURE);
+}
+
+} // namespace
 
 std::unique_ptr<Vexa> createApplication(int argc, char** argv, const MenuAccessor& menu) {
     // Qt 6 scales for high-resolution screens by itself; say so before the application exists,
@@ -24,7 +44,9 @@ std::unique_ptr<Vexa> createApplication(int argc, char** argv, const MenuAccesso
     static char* programOnly[2];
     programOnlyCount = argc > 0 ? 1 : 0;
     programOnly[0] = argc > 0 ? argv[0] : nullptr;
+    qtMessageHandler = qInstallMessageHandler(reportNoDisplay);
     auto application = std::make_unique<Vexa>(programOnlyCount, programOnly);
+    qInstallMessageHandler(qtMessageHandler);
     application->setVersionData(version::Major, version::Minor, version::Bug, version::NonRelease,
                                 version::StageCode, QString::fromUtf8(version::CreditLine),
                                 QString::fromUtf8(version::ShortVersion),
