@@ -16,7 +16,7 @@ group_run=(
 group_package=(dpkg-dev file git)
 # The tests, the checks behind them and the fuzzer.
 group_test=(
-  dbus at-spi2-core python3-pyatspi locales-all
+  dbus at-spi2-core python3-pyatspi xclip locales-all
   clang-format git
   binutils-mingw-w64-x86-64 python3-pefile appstream desktop-file-utils
   lintian devscripts

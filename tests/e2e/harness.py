@@ -6,6 +6,7 @@ Every wait is a poll with a deadline; every process started here runs in a sessi
 own and is ended by its process-group id, also when a test fails.
 """
 
+import contextlib
 import os
 import shutil
 import signal
@@ -19,8 +20,8 @@ DEFAULT_TIMEOUT = 20.0
 COMMAND_TIMEOUT = 15.0
 POLL_INTERVAL = 0.05
 
-REQUIRED_PROGRAMS = ["Xvfb", "openbox", "xdotool", "xprop", "dbus-send", "import", "convert",
-                     "setpriv"]
+REQUIRED_PROGRAMS = ["Xvfb", "openbox", "xdotool", "xprop", "xmessage", "setxkbmap", "dbus-send",
+                     "import", "convert", "setpriv"]
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 
 # Started through this, a process is killed by the kernel when the test process dies, however it
@@ -212,6 +213,71 @@ class Desktop:
             # From standard input, so that text starting with "-" is not taken for an option.
             self.xdotool("type", "--delay", "40", "--file", "-", stdin=text)
 
+    @contextlib.contextmanager
+    def keyboard_layout(self, layout, variant=""):
+        """The X keyboard layout of a user of that language, for the duration of a with-block."""
+        run(["setxkbmap", "-layout", layout, "-variant", variant], self.env)
+        try:
+            yield
+        finally:
+            run(["setxkbmap", "-layout", "us", "-variant", ""], self.env)
+
+    def set_clipboard(self, text):
+        """Owns the clipboard with text, as a copy in another program does."""
+        # xclip stays to serve the selection until another client takes it; it ends with us.
+        process = subprocess.Popen(DIE_WITH_US + ["xclip", "-selection", "clipboard", "-quiet"],
+                                   env=self.env, stdin=subprocess.PIPE,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                   start_new_session=True)
+        self.processes.append(process)
+        process.stdin.write(text.encode())
+        process.stdin.close()
+        wait_for(lambda: run(["xclip", "-selection", "clipboard", "-o"], self.env) == text,
+                 f"the clipboard to hold {text!r}")
+
+    # Another program -----------------------------------------------------------------------------
+
+    def start_other_program(self, title="Another program"):
+        """A second X client that takes the focus, as a user switching programs does. Returns its
+        process and window id; it ends with the desktop, or earlier through end_group."""
+        process = self._spawn(["xmessage", "-title", title, "-center", title], self.env)
+        window = wait_for(lambda: self.xdotool("search", "--onlyvisible", "--pid",
+                                               str(process.pid)).split(), f"{title!r} to map")[0]
+        self.xdotool("windowactivate", "--sync", window)
+        wait_for(lambda: self.active_window() == window, f"{title!r} to be active")
+        return process, window
+
+    def active_window(self):
+        """The window the window manager names active (_NET_ACTIVE_WINDOW), in decimal."""
+        completed = subprocess.run(["xdotool", "getactivewindow"], env=self.env,
+                                   timeout=COMMAND_TIMEOUT, capture_output=True, text=True)
+        return completed.stdout.strip() if completed.returncode == 0 else None
+
+    def focused_window(self):
+        """The window that X sends the keyboard to, in decimal."""
+        return self.xdotool("getwindowfocus", "-f").strip()
+
+    def windows_of(self, pid):
+        """The mapped top-level windows of a process, in decimal."""
+        completed = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
+                                   env=self.env, timeout=COMMAND_TIMEOUT, capture_output=True,
+                                   text=True)
+        return completed.stdout.split()
+
+    def window_name(self, window):
+        """A window's title as the window manager reads it: _NET_WM_NAME, else WM_NAME."""
+        for prop in ("_NET_WM_NAME", "WM_NAME"):
+            out = run(["xprop", "-id", window, "-notype", prop], self.env).strip()
+            # "_NET_WM_NAME = "Vexa"", or "WM_NAME:  not found."
+            if " = " in out:
+                return out.split(" = ", 1)[1].strip().strip('"')
+        return None
+
+    def window_geometry(self, window):
+        out = self.xdotool("getwindowgeometry", "--shell", window)
+        values = dict(line.split("=", 1) for line in out.split())
+        return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+
     # Looking -----------------------------------------------------------------------------------
 
     def visible_windows(self, title):
@@ -290,13 +356,26 @@ def role_named(role, name=None):
     return lambda node: node.getRoleName() == role and (name is None or node.name == name)
 
 
+def do_action(accessible, name):
+    """Runs the named action of the Action interface, as a screen reader does."""
+    action = accessible.queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    if name not in names:
+        raise LookupError(f"{accessible.getRoleName()} {accessible.name!r} has no action {name!r}"
+                          f" (it has {names})")
+    if not action.doAction(names.index(name)):
+        raise RuntimeError(f"the action {name!r} of {accessible.name!r} failed")
+
+
 class Vexa:
     """One run of the executable on the desktop."""
 
-    def __init__(self, desktop, executable):
+    def __init__(self, desktop, executable, locale=None):
         self.desktop = desktop
         self.started = time.monotonic()
         env = dict(desktop.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
+        if locale:
+            env["LC_ALL"] = locale
         self.log_path = os.path.join(desktop.scratch, f"vexa-{id(self)}.log")
         with open(self.log_path, "wb") as log:
             self.process = subprocess.Popen(DIE_WITH_US + [executable], env=env, stdout=log,

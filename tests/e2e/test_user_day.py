@@ -10,6 +10,7 @@ which is the one that has the AT-SPI bindings.
 
 import os
 import signal
+import subprocess
 import sys
 import time
 import unittest
@@ -61,8 +62,8 @@ class VexaTestCase(unittest.TestCase):
         self.addCleanup(signal.alarm, 0)
         self.vexa = None
 
-    def start(self):
-        vexa = harness.Vexa(DESKTOP, EXECUTABLE)
+    def start(self, locale=None):
+        vexa = harness.Vexa(DESKTOP, EXECUTABLE, locale)
         self.addCleanup(self.stop, vexa)
         self.vexa = vexa
         return vexa
@@ -76,9 +77,9 @@ class VexaTestCase(unittest.TestCase):
         # A fault reported in the program's output fails the test even if all it showed was right.
         self.assertEqual(vexa.faults(), [])
 
-    def start_calculator(self):
+    def start_calculator(self, locale=None):
         """Starts the program and clicks the splash away, as a user in a hurry does."""
-        vexa = self.start()
+        vexa = self.start(locale)
         splash = vexa.wait_shown(SPLASH)
         DESKTOP.click(self.blank_point_of_splash(splash))
         return vexa.wait_shown(CALCULATOR)
@@ -115,6 +116,12 @@ class VexaTestCase(unittest.TestCase):
         DESKTOP.click(centre(field))
         wait_for(lambda: has_state(self.field(name), "FOCUSED"), f"{name!r} to have the focus")
         DESKTOP.type(text)
+
+    def paste_into(self, name, text):
+        DESKTOP.set_clipboard(text)
+        self.type_into(name, "")
+        # Paste as every keyboard layout has it (Ctrl+V lacks a V on some).
+        DESKTOP.key("shift+Insert")
 
     def wait_text(self, name, expected):
         wait_for(lambda: text_of(self.field(name)) == expected,
@@ -236,6 +243,43 @@ class CalculationTest(VexaTestCase):
                 self.click_button(CALCULATOR, "Clear")
                 self.wait_text(FIELD_A, "")
                 self.wait_text(FIELD_B, "")
+
+    def test_typed_and_pasted_input_means_the_same_number_in_every_locale(self):
+        # Each locale with its users' keyboard; the field's text, and the result with .40 for B.
+        typed = {
+            ("C.UTF-8", "us", ""): [("point", "0.86", ".86", ".587"),
+                                    ("comma", "0,86", ".86", ".587")],
+            ("de_DE.UTF-8", "de", ""): [("comma", "0,86", ".86", ".587"),
+                                        ("point", ".86", ".86", ".587")],
+            ("ar_EG.UTF-8", "ara", "digits"): [("Arabic separator", "\u0660\u066B\u0668\u0666",
+                                                ".86", ".587"),
+                                               ("Arabic digits", "\u0668\u0666", ".86", ".587")],
+        }
+        pasted = [
+            ("pasted fifth decimal dropped", "0.86257", ".8625", ".587"),
+            ("pasted with a blank", " .5", ".5", ".447"),
+            ("pasted comma", ",86", ".86", ".587"),
+        ]
+        for (locale, layout, variant), rows in typed.items():
+            self.start_calculator(locale)
+            with DESKTOP.keyboard_layout(layout, variant):
+                for name, text, shown, result in rows + pasted:
+                    with self.subTest(locale=locale, row=name):
+                        self.click_button(CALCULATOR, "Clear")
+                        self.wait_text(FIELD_A, "")
+                        self.wait_text(FIELD_B, "")
+                        if name.startswith("pasted"):
+                            self.paste_into(FIELD_A, text)
+                        else:
+                            self.type_into(FIELD_A, text)
+                        self.wait_text(FIELD_A, shown)
+                        self.paste_into(FIELD_B, ".40")
+                        self.wait_text(FIELD_B, ".40")
+                        self.click_button(CALCULATOR, "Calculate")
+                        wait_for(lambda: text_of(self.field(RESULT)) == result
+                                 and has_state(self.field(RESULT), "SHOWING"),
+                                 f"the result {result!r}")
+            self.vexa.close()
 
     def test_out_of_range_value_is_reported_then_emptied_and_focused(self):
         rows = [
@@ -367,6 +411,17 @@ class EndingTest(VexaTestCase):
                 # The window manager's close command, as the title bar's close box sends it.
                 DESKTOP.key("alt+F4")
                 self.assertEqual(self.vexa.wait_exit(), 0, self.vexa.output())
+
+
+class NoDisplayTest(unittest.TestCase):
+    def test_without_a_display_it_says_so_and_ends_with_status_one(self):
+        env = {k: v for k, v in os.environ.items()
+               if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+        completed = subprocess.run([EXECUTABLE], env=env, capture_output=True, text=True,
+                                   timeout=harness.COMMAND_TIMEOUT)
+        self.assertEqual(completed.returncode, 1, completed.stderr)
+        self.assertIn("Vexa cannot start: no display was found", completed.stderr)
+        self.assertNotIn("Reinstalling", completed.stderr)
 
 
 def main():
