@@ -2,6 +2,7 @@
 
 #include "toolkit/Application.h"
 #include "toolkit/MenuBar.h"
+#include "toolkit/NativeTitle.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -62,6 +63,13 @@ void Window::showAndActivate() {
     show();
     raise();
     activateWindow();
+}
+
+bool Window::event(QEvent* event) {
+    // The native window is new: an empty title must stay empty there too.
+    if (event->type() == QEvent::WinIdChange && windowTitle().isEmpty())
+        clearNativeTitle(this);
+    return QMainWindow::event(event);
 }
 
 void Window::changeEvent(QEvent* event) {

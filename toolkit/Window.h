@@ -58,6 +58,7 @@ protected:
     virtual bool Event_KeyDown() { return false; }   // true consumes the key
     virtual bool Event_MouseDown() { return false; } // true consumes the press
 
+    bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -267,10 +267,10 @@ class Desktop:
     def window_name(self, window):
         """A window's title as the window manager reads it: _NET_WM_NAME, else WM_NAME."""
         for prop in ("_NET_WM_NAME", "WM_NAME"):
+            # '_NET_WM_NAME = "Vexa"', '_NET_WM_NAME = ' when empty, 'WM_NAME:  not found.'
             out = run(["xprop", "-id", window, "-notype", prop], self.env).strip()
-            # "_NET_WM_NAME = "Vexa"", or "WM_NAME:  not found."
-            if " = " in out:
-                return out.split(" = ", 1)[1].strip().strip('"')
+            if "=" in out:
+                return out.split("=", 1)[1].strip().strip('"')
         return None
 
     def window_geometry(self, window):

@@ -160,6 +160,12 @@ class SplashTest(VexaTestCase):
         # Hidden, not closed: the same window serves as the About box later.
         self.assertEqual(len(self.frames_titled(SPLASH)), 1)
 
+    def test_splash_title_is_empty_for_the_window_manager_too(self):
+        vexa = self.start()
+        vexa.wait_shown(SPLASH)
+        windows = wait_for(lambda: DESKTOP.windows_of(vexa.process.pid), "the splash to map")
+        self.assertEqual([DESKTOP.window_name(w) for w in windows], [""])
+
     def test_press_in_splash_hands_over_at_once(self):
         presses = {
             "mouse press": lambda splash: DESKTOP.click(self.blank_point_of_splash(splash)),
