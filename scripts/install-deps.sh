@@ -10,6 +10,7 @@ group_run=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
   qt6-qpa-plugins fonts-dejavu-core
   xvfb xauth openbox x11-utils xdotool imagemagick
+  libxcb1-dev
 )
 # Making the .deb (CPack's dependency scan uses dpkg-shlibdeps and file); check-deb.sh makes
 # it from a clean clone.
@@ -31,7 +32,7 @@ group_windows=(
   wine64 fonts-wine tesseract-ocr python3-pefile util-linux clang-format
 )
 # The benchmarks.
-group_bench=(libbenchmark-dev hyperfine time libxcb1-dev libxcb-damage0-dev)
+group_bench=(libbenchmark-dev hyperfine time libxcb-damage0-dev)
 
 (($#)) || { sed -n '2,4s/^# //p' "$0" >&2; exit 2; }
 packages=()
