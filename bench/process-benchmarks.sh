@@ -80,7 +80,8 @@ for round in $(seq 0 $((runs - 1))); do
   for i in $(seq 0 $((count - 1))); do
     entry=${programs[$(((round + i) % count))]}
     # shellcheck disable=SC2046
-    measure "$(file_of "$entry")-start" -- $(command_of "$entry")
+    measure "$(file_of "$entry")-start" -- $(command_of "$entry") ||
+      echo "   (${entry%%|*} showed no frame; left out of this round)" >&2
   done
 done
 
@@ -106,18 +107,24 @@ done
 labels=()
 for entry in "${programs[@]}"; do labels+=("${entry%%|*}"); done
 python3 - "$work" "${labels[@]}" <<'EOF'
-import statistics, sys
+import os, statistics, sys
 
 work, labels = sys.argv[1], sys.argv[2:]
 peers = labels[3:]
 
 def read(label, kind):
     rows = []
-    for line in open(f"{work}/{label.replace(' ', '-')}-{kind}"):
+    path = f"{work}/{label.replace(' ', '-')}-{kind}"
+    if not os.path.exists(path):
+        return rows
+    for line in open(path):
         rows.append({k: float(v) for k, v in (pair.split("=") for pair in line.split())})
     return rows
 
 start = {label: read(label, "start") for label in labels}
+# A peer that never showed a frame has no rows; the floors and Vexa always do.
+labels = [label for label in labels if start[label]]
+peers = [label for label in peers if start[label]]
 def median(label, key, scale=1.0):
     return statistics.median(r[key] for r in start[label]) * scale
 frame = {label: median(label, "frame_ms") for label in labels}
