@@ -7,12 +7,16 @@
 namespace vexa {
 namespace {
 
-// The window in the slot, or a new one wired by `wire`; a new window shows itself.
-template <class W, class Wire> W* singleInstance(QPointer<W>& slot, Wire wire) {
+// The window in the slot, or a new one wired by `wire`; a new window shows itself, taking the
+// focus unless told not to.
+template <class W, class Wire> W* singleInstance(QPointer<W>& slot, Wire wire, bool focus = true) {
     if (!slot) {
         slot = new W();
         wire(slot.data());
-        slot->show();
+        if (focus)
+            slot->show();
+        else
+            slot->showWithoutFocus();
     }
     return slot;
 }
@@ -24,20 +28,38 @@ Vexa::~Vexa() {
 }
 
 vexa::ControlWnd* Vexa::ControlWnd() {
-    return singleInstance(controlWnd_, [this](vexa::ControlWnd* window) {
-        connect(window, &vexa::ControlWnd::activated, this, [this] { AboutWnd()->hide(); });
-        connect(window, &vexa::ControlWnd::aboutWanted, this,
-                [this] { AboutWnd()->showAndActivate(); });
-        connect(window, &vexa::ControlWnd::formulaWanted, this,
-                [this] { Qwindow()->showAndActivate(); });
-    });
+    return controlWnd(true);
+}
+
+vexa::ControlWnd* Vexa::controlWnd(bool focus) {
+    return singleInstance(
+        controlWnd_,
+        [this](vexa::ControlWnd* window) {
+            connect(window, &vexa::ControlWnd::activated, this, [this] { AboutWnd()->hide(); });
+            connect(window, &vexa::ControlWnd::aboutWanted, this,
+                    [this] { AboutWnd()->showAndActivate(); });
+            connect(window, &vexa::ControlWnd::formulaWanted, this,
+                    [this] { Qwindow()->showAndActivate(); });
+        },
+        focus);
 }
 
 vexa::AboutWnd* Vexa::AboutWnd() {
     return singleInstance(aboutWnd_, [this](vexa::AboutWnd* window) {
-        connect(window, &vexa::AboutWnd::handedOver, this,
-                [this] { ControlWnd()->showAndActivate(); });
+        connect(window, &vexa::AboutWnd::handedOver, this, &Vexa::showCalculator);
     });
+}
+
+void Vexa::showCalculator() {
+    // Among Vexa's own windows the calculator takes the focus. When the user has moved on to
+    // another program before the splash timer fires, that program keeps the keyboard, as the
+    // platforms' own foreground rules have it. (The state still reads active while the splash
+    // that was active hides: the change arrives as a later event.)
+    if (QGuiApplication::applicationState() == Qt::ApplicationActive) {
+        ControlWnd()->showAndActivate();
+        return;
+    }
+    controlWnd(false)->showWithoutFocus();
 }
 
 vexa::Qwindow* Vexa::Qwindow() {

@@ -43,6 +43,10 @@ public:
     void destroyWindows();
 
 private:
+    vexa::ControlWnd* controlWnd(bool focus);
+    // The splash has handed over.
+    void showCalculator();
+
     QPointer<vexa::ControlWnd> controlWnd_;
     QPointer<vexa::AboutWnd> aboutWnd_;
     QPointer<vexa::Qwindow> qwindow_;

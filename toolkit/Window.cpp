@@ -65,6 +65,14 @@ void Window::showAndActivate() {
     activateWindow();
 }
 
+void Window::showWithoutFocus() {
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    show();
+    setAttribute(Qt::WA_ShowWithoutActivating, false);
+    raise();
+    QApplication::alert(this);
+}
+
 bool Window::event(QEvent* event) {
     // The native window is new: an empty title must stay empty there too.
     if (event->type() == QEvent::WinIdChange && windowTitle().isEmpty())

@@ -38,6 +38,9 @@ public:
 
     // The toolkit's show operation: visible, in front and active.
     void showAndActivate();
+    // Visible and raised, the focus left where it is. Where the window manager keeps another
+    // program's window on top, the window asks for the user's attention instead.
+    void showWithoutFocus();
 
     // The menu bar is about to be used while this window is in front.
     virtual void Event_EnableMenuItems() {}

@@ -241,8 +241,7 @@ class Desktop:
         """A second X client that takes the focus, as a user switching programs does. Returns its
         process and window id; it ends with the desktop, or earlier through end_group."""
         process = self._spawn(["xmessage", "-title", title, "-center", title], self.env)
-        window = wait_for(lambda: self.xdotool("search", "--onlyvisible", "--pid",
-                                               str(process.pid)).split(), f"{title!r} to map")[0]
+        window = wait_for(lambda: self.visible_windows(title), f"{title!r} to map")[0]
         self.xdotool("windowactivate", "--sync", window)
         wait_for(lambda: self.active_window() == window, f"{title!r} to be active")
         return process, window
@@ -263,6 +262,14 @@ class Desktop:
                                    env=self.env, timeout=COMMAND_TIMEOUT, capture_output=True,
                                    text=True)
         return completed.stdout.split()
+
+    def stacking(self):
+        """The managed windows from bottom to top, in decimal."""
+        out = run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"], self.env)
+        return [str(int(w, 16)) for w in out.split("#", 1)[1].replace(",", " ").split()]
+
+    def window_states(self, window):
+        return run(["xprop", "-id", window, "_NET_WM_STATE"], self.env)
 
     def window_name(self, window):
         """A window's title as the window manager reads it: _NET_WM_NAME, else WM_NAME."""

@@ -202,6 +202,42 @@ class SplashTest(VexaTestCase):
         vexa.close()
 
 
+    def test_timer_leaves_the_keyboard_with_another_program(self):
+        # The user moves on to another program before the 4 s are up: at 4 s the calculator
+        # comes forward (or asks for attention, as the window manager decides) without the focus.
+        for early_press in (False, True):
+            with self.subTest(early_press=early_press):
+                vexa, program, other = self.start_then_switch_away(early_press)
+                time.sleep(max(0.0, 4.5 - vexa.elapsed()))
+                calculator = wait_for(lambda: vexa.shown_window(CALCULATOR), "the calculator")
+                self.assertFalse(has_state(calculator, "ACTIVE"))
+                self.assertEqual(DESKTOP.active_window(), other)
+                self.assertEqual(DESKTOP.focused_window(), other)
+                window = DESKTOP.windows_of(vexa.process.pid)
+                self.assertEqual(len(window), 1)
+                on_top = DESKTOP.stacking()[-1] == window[0]
+                self.assertTrue(on_top or "_NET_WM_STATE_DEMANDS_ATTENTION"
+                                in DESKTOP.window_states(window[0]))
+                vexa.close()
+                harness.end_group(program)
+
+    def start_then_switch_away(self, early_press):
+        """Starts Vexa, presses the splash away if asked, and activates another program, all
+        well before the splash timer; a machine too slow for that gets a fresh start."""
+        for attempt in range(3):
+            vexa = self.start()
+            vexa.wait_shown(SPLASH)
+            if early_press:
+                DESKTOP.key("space")
+                vexa.wait_shown(CALCULATOR)
+            program, other = DESKTOP.start_other_program(f"Another program {attempt}")
+            if vexa.elapsed() < 3.5:
+                return vexa, program, other
+            vexa.close()
+            harness.end_group(program)
+        self.fail("never switched to another program before the splash timer's 4 s")
+
+
 class CalculationTest(VexaTestCase):
     def test_calculate_shows_the_maximum_validity(self):
         rows = [
