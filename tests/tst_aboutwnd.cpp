@@ -1,4 +1,5 @@
 #include "VexaTest.h"
+#include "menus/Menu.h"
 #include "windows/LogoPictures.h"
 #include "windows/Qwindow.h"
 
@@ -6,6 +7,7 @@
 #include <QImage>
 #include <QLayout>
 #include <QMenuBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 using vexa::AboutWnd;
@@ -98,6 +100,8 @@ private slots:
     void controlsKeepTheirPlacesWhenOneGoes();
     void stateTransitions_data();
     void stateTransitions();
+    void modifiersAndMenuShortcutsAreNoKeyPresses_data();
+    void modifiersAndMenuShortcutsAreNoKeyPresses();
     void repeatedAboutGivesOneWindowWithTheSamePicture();
     void menuCommandInFrontOfTheAboutWindow();
     void splashHandsOverAfterFourRealSeconds();
@@ -257,6 +261,47 @@ void AboutWndTest::stateTransitions() {
     QCOMPARE(seen.calculatorShown, calculatorShown);
     if (!events.isEmpty() && events.last() == "timer") // the calculator is brought to the front
         QVERIFY(QTest::qWaitForWindowActive(vexa::instance::ControlWnd()));
+}
+
+void AboutWndTest::modifiersAndMenuShortcutsAreNoKeyPresses_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<bool>("handsOver");
+    QTest::addColumn<bool>("quits");
+
+    QTest::newRow("Ctrl alone") << int(Qt::Key_Control)
+                                << Qt::KeyboardModifiers(Qt::ControlModifier) << false << false;
+    QTest::newRow("Shift alone") << int(Qt::Key_Shift) << Qt::KeyboardModifiers(Qt::ShiftModifier)
+                                 << false << false;
+    QTest::newRow("Alt alone") << int(Qt::Key_Alt) << Qt::KeyboardModifiers(Qt::AltModifier)
+                               << false << false;
+    QTest::newRow("Caps Lock") << int(Qt::Key_CapsLock) << Qt::KeyboardModifiers() << false
+                               << false;
+    QTest::newRow("Ctrl+Q quits") << int(Qt::Key_Q) << Qt::KeyboardModifiers(Qt::ControlModifier)
+                                  << false << true;
+    QTest::newRow("Ctrl+Z, a disabled item's shortcut")
+        << int(Qt::Key_Z) << Qt::KeyboardModifiers(Qt::ControlModifier) << false << false;
+    QTest::newRow("space") << int(Qt::Key_Space) << Qt::KeyboardModifiers() << true << false;
+    QTest::newRow("Shift+A") << int(Qt::Key_A) << Qt::KeyboardModifiers(Qt::ShiftModifier) << true
+                             << false;
+    QTest::newRow("Ctrl+A, no item's shortcut")
+        << int(Qt::Key_A) << Qt::KeyboardModifiers(Qt::ControlModifier) << true << false;
+}
+
+void AboutWndTest::modifiersAndMenuShortcutsAreNoKeyPresses() {
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(bool, handsOver);
+    QFETCH(bool, quits);
+    AboutWnd* splash = vexa::instance::AboutWnd();
+    QVERIFY(QTest::qWaitForWindowActive(splash));
+    QSignalSpy handedOver(splash, &AboutWnd::handedOver);
+    QSignalSpy quit(vexa::instance::Menu()->items().FileQuit, &QAction::triggered);
+
+    QTest::keyClick(splash, Qt::Key(key), modifiers);
+    QCOMPARE(handedOver.count(), handsOver ? 1 : 0);
+    QCOMPARE(quit.count(), quits ? 1 : 0);
+    QCOMPARE(splash->isVisible(), !handsOver);
 }
 
 void AboutWndTest::repeatedAboutGivesOneWindowWithTheSamePicture() {

@@ -360,6 +360,10 @@ void RandomSessionTest::keyInAbout() {
     const Qt::Key key = keys.at(random_.bounded(static_cast<int>(keys.size())));
     note("  key " + QKeySequence(key).toString());
     QTest::keyClick(about, key);
+    if (key == Qt::Key_Shift) { // a modifier on its own is no key press
+        QVERIFY(about->isVisible());
+        return;
+    }
     QVERIFY(!about->isVisible());
     QVERIFY(calculatorShown());
 }

@@ -5,9 +5,11 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QWindow>
+#include <algorithm>
 
 namespace vexa::toolkit {
 
@@ -45,6 +47,15 @@ void MenuBar::updateEnabling() const {
     reset(reset, entries_);
     if (auto* front = qobject_cast<Window*>(QApplication::activeWindow()))
         front->Event_EnableMenuItems();
+}
+
+bool MenuBar::hasShortcut(const QKeySequence& keys) const {
+    const auto search = [&keys](const auto& self, const QList<MenuItem*>& items) -> bool {
+        return std::any_of(items.begin(), items.end(), [&](const MenuItem* item) {
+            return item->shortcut() == keys || self(self, item->children());
+        });
+    };
+    return search(search, entries_);
 }
 
 } // namespace vexa::toolkit

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 
+class QKeySequence;
 class QMainWindow;
 
 namespace vexa::toolkit {
@@ -27,6 +28,9 @@ public:
 
     // Auto-enabled items on, the others off, then the frontmost window's enabling event.
     void updateEnabling() const;
+
+    // Whether an item, enabled or not, has this keyboard shortcut.
+    bool hasShortcut(const QKeySequence& keys) const;
 
 private:
     QList<MenuItem*> entries_;

@@ -6,6 +6,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QPalette>
 
@@ -22,6 +23,27 @@ Qt::WindowFlags flagsFor(const WindowSettings& settings) {
     if (settings.maximizeBox)
         flags |= Qt::WindowMaximizeButtonHint;
     return flags;
+}
+
+bool isModifier(int key) {
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_Mode_switch:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_ScrollLock:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -92,7 +114,12 @@ void Window::closeEvent(QCloseEvent* event) {
 }
 
 void Window::keyPressEvent(QKeyEvent* event) {
-    if (!Event_KeyDown())
+    // A modifier on its own is half of a combination such as Ctrl+Q, and a menu's shortcut is a
+    // command (Qt passes on those of disabled items): neither is a key press of the window.
+    const auto* application = Application::registered();
+    const bool command = application && application->menuBar() &&
+                         application->menuBar()->hasShortcut(QKeySequence(event->keyCombination()));
+    if (isModifier(event->key()) || command || !Event_KeyDown())
         QMainWindow::keyPressEvent(event);
 }
 

@@ -439,6 +439,36 @@ class EndingTest(VexaTestCase):
                 choose_quit(calculator)
                 self.assertEqual(self.vexa.wait_exit(), 0, self.vexa.output())
 
+    def test_ctrl_q_quits_from_every_window(self):
+        def about():
+            calculator = self.start_calculator()
+            window_menu = find_one(calculator, role_named("menu item", "Window"), "Window menu",
+                                   skip_menus=False)
+            DESKTOP.click(centre(window_menu))
+            item = wait_for(lambda: [i for i in find_all(window_menu, role_named(
+                "menu item", "About Vexa"), skip_menus=False) if has_state(i, "SHOWING")],
+                "the About entries of the open Window menu")[0]
+            DESKTOP.click(centre(item))
+            self.vexa.wait_shown(SPLASH)
+
+        def formula():
+            calculator = self.start_calculator()
+            DESKTOP.click(centre(self.vexa.control(calculator, "push button", "Formula help")))
+            self.vexa.wait_shown(FORMULA)
+
+        def splash():
+            self.start()
+            self.vexa.wait_shown(SPLASH)
+            if self.vexa.elapsed() > 3.0:
+                self.skipTest("the splash came up too late to press a key before its timer")
+
+        for name, reach in (("splash", splash), ("About", about),
+                            ("calculator", self.start_calculator), ("Formula", formula)):
+            with self.subTest(name):
+                reach()
+                DESKTOP.key("ctrl+q")
+                self.assertEqual(self.vexa.wait_exit(), 0, self.vexa.output())
+
     def test_closing_the_calculator_ends_with_status_zero(self):
         for formula_open in (False, True):
             with self.subTest(formula_open=formula_open):
