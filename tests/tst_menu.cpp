@@ -163,6 +163,8 @@ void MenuTest::everyWindowShowsTheSameActions() {
     for (QAction* row : shown.at(1)->menu()->actions())
         editRows << (row->isSeparator() ? "-" : row->text());
     QCOMPARE(editRows, QStringList({"Undo", "-", "Cut", "Copy", "Paste"}));
+    // A rule alone: the separator's caption "-" is not drawn in front of it.
+    QCOMPARE(shown.at(1)->menu()->actions().at(1)->text(), QString());
 }
 
 void MenuTest::enabledStateFollowsTheFrontWindow_data() {

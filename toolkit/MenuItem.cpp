@@ -18,8 +18,10 @@ MenuItem::~MenuItem() {
 }
 
 void MenuItem::setText(const QString& text) {
-    QAction::setText(text);
+    text_ = text;
     setSeparator(text == QLatin1String("-"));
+    // Menu styles draw a separator's text before its rule.
+    QAction::setText(isSeparator() ? QString() : text);
     if (menu_)
         menu_->setTitle(text);
 }

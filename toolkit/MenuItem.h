@@ -20,8 +20,8 @@ public:
 
     QString Name() const { return objectName(); }
     void setName(const QString& name) { setObjectName(name); }
-    QString Text() const { return text(); }
-    void setText(const QString& text); // "-" makes a separator
+    QString Text() const { return text_; }
+    void setText(const QString& text); // "-" makes a separator, which shows no text
     QString CommandKey() const { return commandKey_; }
     void setCommandKey(const QString& key); // "Ctrl+Q"; empty for none
     bool AutoEnable() const { return autoEnable_; }
@@ -36,6 +36,7 @@ signals:
     void menuAboutToShow();
 
 private:
+    QString text_;
     QString commandKey_;
     bool autoEnable_ = false;
     QList<MenuItem*> children_;
