@@ -64,7 +64,17 @@ QPushButton* makeHelp(QWidget* parent) {
     auto* help = makeButton(parent, "QBtn", {226, 345, 50, 40}, "?", systemFont(16, true));
     help->setAccessibleName(QStringLiteral("Formula help"));
     help->setAccessibleDescription(QStringLiteral("Opens the window explaining the formula"));
+    // Out of the tab order as the Part has it, so the platform's help key reaches it instead; a
+    // shortcut, like a screen reader's press action, presses the button.
+    help->setShortcut(QKeySequence::HelpContents);
     return help;
+}
+
+QPushButton* makeClear(QWidget* parent) {
+    auto* clear = makeButton(parent, "ClearBtn", {400, 345, 80, 40}, "Clear", systemFont(12));
+    // Out of the tab order too: Escape clears, as in desktop calculators.
+    clear->setShortcut(Qt::Key_Escape);
+    return clear;
 }
 
 QLabel* makeCredit(QWidget* parent) {
@@ -151,8 +161,7 @@ QLineEdit* makeInput(QWidget* parent, const char* name, int top, const QString& 
 } // namespace
 
 ControlWnd::ControlWnd()
-    : Window(settings()), CalcBtn_(makeCalculate(content())),
-      ClearBtn_(makeButton(content(), "ClearBtn", {400, 345, 80, 40}, "Clear", systemFont(12))),
+    : Window(settings()), CalcBtn_(makeCalculate(content())), ClearBtn_(makeClear(content())),
       copyright_(makeCredit(content())), QBtn_(makeHelp(content())),
       DiffFld_(makeResult(content())),
       TextField1_(makeCaption(content(), "TextField1", 196, "Reliability of Test A")),

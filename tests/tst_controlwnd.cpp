@@ -3,6 +3,7 @@
 #include "calculator/ReliabilityInput.h"
 #include "windows/Qwindow.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QLabel>
 #include <QLocale>
@@ -56,6 +57,9 @@ private slots:
     void editingInsideTheText();
 
     void questionButtonOpensOneFormulaWindow();
+    void keyboardAndScreenReaderReachEveryCommand_data();
+    void keyboardAndScreenReaderReachEveryCommand();
+    void f10OpensTheMenus();
 
 private:
     ControlWnd* window = nullptr;
@@ -484,6 +488,54 @@ void ControlWndTest::questionButtonOpensOneFormulaWindow() {
     QCOMPARE(vexa::test::existingWindow<vexa::Qwindow>(), formula);
     QVERIFY(QTest::qWaitForWindowActive(formula));
     QTest::mouseRelease(window->QBtn(), Qt::LeftButton);
+}
+
+void ControlWndTest::keyboardAndScreenReaderReachEveryCommand_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("way");
+    for (const char* button : {"QBtn", "ClearBtn"}) {
+        for (const char* way : {"key", "press action"})
+            QTest::addRow("%s by %s", button, way) << button << way;
+    }
+}
+
+void ControlWndTest::keyboardAndScreenReaderReachEveryCommand() {
+    QFETCH(QString, button);
+    QFETCH(QString, way);
+    QAbstractButton* target = button == "QBtn" ? window->QBtn() : window->ClearBtn();
+    QCOMPARE(target->focusPolicy(), Qt::NoFocus); // still out of the tab order
+    QTest::keyClicks(window->AFld(), ".86");
+    QTest::keyClicks(window->BFld(), ".40");
+    window->CalcBtn()->click();
+    QVERIFY(window->DiffFld()->isVisible());
+
+    if (way == "key") {
+        QTest::keyClick(window->BFld(), button == "QBtn" ? Qt::Key_F1 : Qt::Key_Escape);
+    } else {
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(target);
+        QVERIFY(reader && reader->actionInterface());
+        reader->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    }
+
+    if (button == "QBtn") {
+        QTRY_COMPARE(vexa::test::windowCount<vexa::Qwindow>(), 1);
+        QVERIFY(vexa::test::existingWindow<vexa::Qwindow>()->isVisible());
+    } else {
+        QTRY_VERIFY(window->DiffFld()->isHidden());
+        QCOMPARE(window->AFld()->text(), QString());
+        QCOMPARE(window->BFld()->text(), QString());
+        QCOMPARE(vexa::test::windowCount<vexa::Qwindow>(), 0);
+    }
+    // The captions stay as they are: no mnemonic was added.
+    QCOMPARE(target->text(), button == "QBtn" ? QStringLiteral("?") : QStringLiteral("Clear"));
+}
+
+void ControlWndTest::f10OpensTheMenus() {
+    QMenuBar* bar = window->menuBar();
+    QTest::keyClick(window->AFld(), Qt::Key_F10);
+    QTRY_VERIFY(bar->activeAction() && bar->activeAction()->menu()->isVisible());
+    QCOMPARE(bar->activeAction()->text(), QStringLiteral("File"));
+    QTest::keyClick(bar->activeAction()->menu(), Qt::Key_Escape);
 }
 
 VEXA_TEST_MAIN(ControlWndTest)

@@ -274,6 +274,16 @@ void RandomSessionTest::editKeyInField() {
         calculateBy([&] { QTest::keyClick(field, key.key, key.modifiers); });
         return;
     }
+    if (key.key == Qt::Key_Escape) { // Clear's key: the button acts once its press is drawn
+        ControlWnd* calculator = existingWindow<ControlWnd>();
+        QSignalSpy clears(calculator->ClearBtn(), &QAbstractButton::clicked);
+        QTest::keyClick(field, key.key, key.modifiers);
+        QTRY_COMPARE(clears.count(), 1);
+        resultShown_ = false;
+        QCOMPARE(calculator->AFld()->text(), QString());
+        QCOMPARE(calculator->BFld()->text(), QString());
+        return;
+    }
     QTest::keyClick(field, key.key, key.modifiers);
 }
 

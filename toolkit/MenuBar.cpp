@@ -8,6 +8,7 @@
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QWindow>
 #include <algorithm>
 
@@ -33,6 +34,13 @@ void MenuBar::installOn(QMainWindow* window) const {
         if (!entry->Text().isEmpty())
             bar->addAction(entry);
     }
+    // F10 opens the first menu from the keyboard, as desktops do; the captions keep their text,
+    // without the mnemonics that Alt and a letter would need.
+    auto* openMenus = new QShortcut(QKeySequence(Qt::Key_F10), window);
+    connect(openMenus, &QShortcut::activated, bar, [bar] {
+        if (!bar->actions().isEmpty())
+            bar->setActiveAction(bar->actions().constFirst());
+    });
 }
 
 void MenuBar::updateEnabling() const {

@@ -383,6 +383,39 @@ class WindowsTest(VexaTestCase):
         self.assertEqual(len(self.frames_titled(FORMULA)), 1)
         self.assertEqual(len(DESKTOP.visible_windows(FORMULA)), 1)
 
+    def test_screen_reader_and_keyboard_reach_every_command(self):
+        ways = {
+            "screen reader": lambda caption, key: harness.do_action(
+                self.vexa.control(self.vexa.window(CALCULATOR), "push button", caption), "Press"),
+            "keyboard": lambda caption, key: DESKTOP.key(key),
+        }
+        for way, press in ways.items():
+            with self.subTest(way):
+                self.start_calculator()
+                self.type_into(FIELD_A, ".86")
+                self.type_into(FIELD_B, ".40")
+                press("Calculate", "Return")
+                wait_for(lambda: text_of(self.field(RESULT)) == ".587"
+                         and has_state(self.field(RESULT), "SHOWING"), "the result")
+
+                press("Formula help", "F1")
+                self.vexa.wait_shown(FORMULA)
+                DESKTOP.click(self.free_point_of(self.vexa.window(CALCULATOR)))
+                self.vexa.wait_shown(CALCULATOR)
+
+                press("Clear", "Escape")
+                wait_for(lambda: not has_state(self.field(RESULT), "SHOWING"), "the result hidden")
+                self.wait_text(FIELD_A, "")
+                self.wait_text(FIELD_B, "")
+
+                DESKTOP.key("F10")
+                calculator = self.vexa.window(CALCULATOR)
+                wait_for(lambda: [item for item in find_all(calculator, role_named(
+                    "menu item", "Quit"), skip_menus=False) if has_state(item, "SHOWING")],
+                    "F10 to open the File menu")
+                DESKTOP.key("Escape")
+                self.vexa.close()
+
     def test_about_from_the_window_menu_shows_the_about_window(self):
         # Both "About Vexa" entries of the Window menu; each way back to the calculator.
         rows = [
