@@ -25,6 +25,7 @@ private slots:
     void textAreaFollowsTheWindow_data();
     void textAreaFollowsTheWindow();
     void tabMovesTheFocus();
+    void selectionHiddenWithoutTheFocus();
 };
 
 void QwindowTest::cleanup() {
@@ -185,6 +186,48 @@ void QwindowTest::tabMovesTheFocus() {
     QTest::keyClick(text, Qt::Key_Tab);
     QCOMPARE(text->toPlainText(), before);
     QVERIFY(!text->toPlainText().contains('\t'));
+}
+
+namespace {
+
+// How many pixels of the text area show the selection's colour.
+int selectedPixels(QTextEdit* text, const QColor& highlight) {
+    const QImage image = text->viewport()->grab().toImage();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixelColor(x, y) == highlight;
+    }
+    return count;
+}
+
+} // namespace
+
+void QwindowTest::selectionHiddenWithoutTheFocus() {
+    vexa::ControlWnd* calculator = vexa::test::calculatorAfterSplash();
+    calculator->QBtn_MouseDown();
+    Qwindow* formula = vexa::instance::Qwindow();
+    QVERIFY(QTest::qWaitForWindowActive(formula));
+    QTextEdit* text = formula->StaticText1();
+    text->setFocus();
+    const QColor highlight = text->palette().color(QPalette::Active, QPalette::Highlight);
+    const QColor inactiveHighlight = text->palette().color(QPalette::Inactive, QPalette::Highlight);
+    text->selectAll();
+    QVERIFY(selectedPixels(text, highlight) > 1000);
+
+    // Another window takes the focus: the selection stays, undrawn.
+    calculator->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(calculator));
+    QVERIFY(!text->hasFocus());
+    QVERIFY(text->textCursor().hasSelection());
+    QCOMPARE(selectedPixels(text, highlight), 0);
+    QCOMPARE(selectedPixels(text, inactiveHighlight), 0);
+
+    // Back in the area, it shows again.
+    formula->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(formula));
+    QTRY_VERIFY(text->hasFocus());
+    QVERIFY(selectedPixels(text, highlight) > 1000);
 }
 
 VEXA_TEST_MAIN(QwindowTest)

@@ -1,5 +1,6 @@
 #include "toolkit/Controls.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <algorithm>
@@ -13,6 +14,30 @@ void TextArea::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QTextEdit::keyPressEvent(event);
+}
+
+void TextArea::focusInEvent(QFocusEvent* event) {
+    if (selectionHidden_) {
+        setPalette(shownPalette_);
+        selectionHidden_ = false;
+    }
+    QTextEdit::focusInEvent(event);
+}
+
+void TextArea::focusOutEvent(QFocusEvent* event) {
+    QTextEdit::focusOutEvent(event);
+    // A context menu borrows the focus to act on the selection: it stays drawn meanwhile.
+    if (!selectionHiddenWithoutFocus_ || selectionHidden_ ||
+        event->reason() == Qt::PopupFocusReason)
+        return;
+    shownPalette_ = palette();
+    QPalette hidden = shownPalette_;
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        hidden.setBrush(group, QPalette::Highlight, hidden.brush(group, QPalette::Base));
+        hidden.setBrush(group, QPalette::HighlightedText, hidden.brush(group, QPalette::Text));
+    }
+    setPalette(hidden);
+    selectionHidden_ = true;
 }
 
 Canvas::Canvas(QWidget* parent) : QWidget(parent) {}

@@ -15,8 +15,18 @@ class TextArea : public QTextEdit {
 public:
     using QTextEdit::QTextEdit;
 
+    // Without the focus the selection stays but is not drawn (Qt draws it either way).
+    void setSelectionHiddenWithoutFocus(bool hidden) { selectionHiddenWithoutFocus_ = hidden; }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    bool selectionHiddenWithoutFocus_ = false;
+    QPalette shownPalette_; // while the selection is hidden
+    bool selectionHidden_ = false;
 };
 
 // Paints its backdrop picture scaled to its own size; without one it paints nothing, so the

@@ -30,6 +30,7 @@ toolkit::TextArea* makeText(QWidget* area) {
     text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     text->setLineWrapMode(QTextEdit::WidgetWidth);
     text->setTabChangesFocus(true);
+    text->setSelectionHiddenWithoutFocus(true);
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     font.setPointSize(12);
     text->setFont(font);
