@@ -45,6 +45,14 @@ apt-get "${apt_options[@]}" update >&2
 source_dir=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -1)
 echo "source ready after $((SECONDS - start)) s: $source_dir" >&2
 
+# 6.4 leaves dynamicgl on without OpenGL, and the windows plugin then uses OpenGL classes that
+# were never declared; the one place is guarded here rather than building OpenGL for nothing.
+window_source=$source_dir/src/plugins/platforms/windows/qwindowswindow.cpp
+sed -i '/^static inline bool isSoftwareGl()$/,/^}$/s/^#if QT_CONFIG(dynamicgl)$/#if QT_CONFIG(dynamicgl) \&\& QT_CONFIG(opengl)/' \
+  "$window_source"
+grep -q '^#if QT_CONFIG(dynamicgl) && QT_CONFIG(opengl)$' "$window_source" \
+  || { echo "the OpenGL guard did not apply to $window_source" >&2; exit 1; }
+
 # Only what the program and its tests use; the rest would double the build for nothing.
 # tabletevent: the cleaned source lacks the wintab header. direct2d off saves a second
 # platform plugin, and then directwrite3 must go too (6.4 builds its font database into Gui
