@@ -119,6 +119,11 @@ QLineEdit* makeCaption(QWidget* parent, const char* name, int top, const QString
     caption->setFrame(false);
     caption->setFocusPolicy(Qt::NoFocus);
     caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // The 16-pt bold text nearly fills 231 x 24: the whole field is given to it, without the
+    // line edit's own inner margin of 2 x 1 px, and shown from its start, not scrolled to the
+    // cursor at its end, so the three captions line up.
+    caption->setTextMargins(-2, -1, -2, -1);
+    caption->setCursorPosition(0);
     setColours(caption, Qt::white, Qt::black);
     return caption;
 }

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenuBar>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QStyle>
 
@@ -39,6 +40,7 @@ private slots:
     void controlsMatchTheirTable_data();
     void controlsMatchTheirTable();
     void creationOrderAndColours();
+    void captionsLineUpAndShowWhole();
     void onlyTheInputFieldsAreTabStops();
     void accessibleNames();
 
@@ -170,6 +172,57 @@ void ControlWndTest::creationOrderAndColours() {
     }
     QVERIFY(window->CalcBtn()->isDefault());
     QVERIFY(window->Canvas1()->backdrop());
+}
+
+namespace {
+
+// The ink of a caption as drawn: its left edge and how many dark pixels it has.
+struct Ink {
+    int left = -1;
+    int pixels = 0;
+};
+
+Ink inkOf(const QImage& image) {
+    Ink ink;
+    for (int x = 0; x < image.width(); ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            if (qGray(image.pixel(x, y)) < 240) {
+                ink.left = ink.left < 0 ? x : ink.left;
+                ++ink.pixels;
+            }
+        }
+    }
+    return ink;
+}
+
+// The same text in the same font, drawn with room to spare.
+Ink unclippedInk(const QLineEdit* caption) {
+    const QFontMetrics metrics(caption->font());
+    QImage image(metrics.horizontalAdvance(caption->text()) + 40, metrics.height() + 40,
+                 QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(caption->font());
+    painter.setPen(Qt::black);
+    painter.drawText(20, 20 + metrics.ascent(), caption->text());
+    painter.end();
+    return inkOf(image);
+}
+
+} // namespace
+
+void ControlWndTest::captionsLineUpAndShowWhole() {
+    window->MaxFld()->show();
+    QList<int> lefts;
+    for (QLineEdit* caption : {window->TextField1(), window->TextField2(), window->MaxFld()}) {
+        const Ink drawn = inkOf(caption->grab().toImage());
+        // Whole: every pixel of the text is drawn inside the caption's 231 x 24.
+        QCOMPARE(drawn.pixels, unclippedInk(caption).pixels);
+        lefts << drawn.left;
+    }
+    QCOMPARE(lefts.count(lefts.constFirst()), 3);
+    QVERIFY2(lefts.constFirst() >= 0 && lefts.constFirst() <= 3,
+             qPrintable(QString::number(lefts.constFirst())));
 }
 
 void ControlWndTest::onlyTheInputFieldsAreTabStops() {
