@@ -61,7 +61,8 @@ private slots:
     void questionButtonOpensOneFormulaWindow();
     void keyboardAndScreenReaderReachEveryCommand_data();
     void keyboardAndScreenReaderReachEveryCommand();
-    void f10OpensTheMenus();
+    void keyboardOpensTheMenus_data();
+    void keyboardOpensTheMenus();
 
 private:
     ControlWnd* window = nullptr;
@@ -583,9 +584,18 @@ void ControlWndTest::keyboardAndScreenReaderReachEveryCommand() {
     QCOMPARE(target->text(), button == "QBtn" ? QStringLiteral("?") : QStringLiteral("Clear"));
 }
 
-void ControlWndTest::f10OpensTheMenus() {
+void ControlWndTest::keyboardOpensTheMenus_data() {
+    QTest::addColumn<QList<int>>("keys");
+    QTest::newRow("F10") << QList<int>{Qt::Key_F10};
+    // Alt alone highlights the bar where the style offers it (Fusion and Windows do).
+    QTest::newRow("Alt, then Down") << QList<int>{Qt::Key_Alt, Qt::Key_Down};
+}
+
+void ControlWndTest::keyboardOpensTheMenus() {
+    QFETCH(QList<int>, keys);
     QMenuBar* bar = window->menuBar();
-    QTest::keyClick(window->AFld(), Qt::Key_F10);
+    for (int key : keys)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
     QTRY_VERIFY(bar->activeAction() && bar->activeAction()->menu()->isVisible());
     QCOMPARE(bar->activeAction()->text(), QStringLiteral("File"));
     QTest::keyClick(bar->activeAction()->menu(), Qt::Key_Escape);
