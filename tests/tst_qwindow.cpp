@@ -28,6 +28,20 @@ private slots:
     void selectionHiddenWithoutTheFocus();
 };
 
+namespace {
+
+// The formula window as "?" opens it over the calculator, with the focus in its text.
+QTextEdit* focusedFormulaText() {
+    vexa::test::calculatorAfterSplash()->QBtn_MouseDown();
+    Qwindow* formula = vexa::instance::Qwindow();
+    if (!QTest::qWaitForWindowActive(formula))
+        return nullptr;
+    formula->StaticText1()->setFocus();
+    return formula->StaticText1();
+}
+
+} // namespace
+
 void QwindowTest::cleanup() {
     vexa::test::destroyAllWindows();
 }
@@ -176,12 +190,8 @@ void QwindowTest::textAreaFollowsTheWindow() {
 }
 
 void QwindowTest::tabMovesTheFocus() {
-    vexa::ControlWnd* calculator = vexa::test::calculatorAfterSplash();
-    calculator->QBtn_MouseDown();
-    Qwindow* formula = vexa::instance::Qwindow();
-    QVERIFY(QTest::qWaitForWindowActive(formula));
-    QTextEdit* text = formula->StaticText1();
-    text->setFocus();
+    QTextEdit* text = focusedFormulaText();
+    QVERIFY(text);
     const QString before = text->toPlainText();
     QTest::keyClick(text, Qt::Key_Tab);
     QCOMPARE(text->toPlainText(), before);
@@ -204,12 +214,10 @@ int selectedPixels(QTextEdit* text, const QColor& highlight) {
 } // namespace
 
 void QwindowTest::selectionHiddenWithoutTheFocus() {
-    vexa::ControlWnd* calculator = vexa::test::calculatorAfterSplash();
-    calculator->QBtn_MouseDown();
+    QTextEdit* text = focusedFormulaText();
+    QVERIFY(text);
+    vexa::ControlWnd* calculator = vexa::instance::ControlWnd();
     Qwindow* formula = vexa::instance::Qwindow();
-    QVERIFY(QTest::qWaitForWindowActive(formula));
-    QTextEdit* text = formula->StaticText1();
-    text->setFocus();
     const QColor highlight = text->palette().color(QPalette::Active, QPalette::Highlight);
     const QColor inactiveHighlight = text->palette().color(QPalette::Inactive, QPalette::Highlight);
     text->selectAll();
