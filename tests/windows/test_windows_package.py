@@ -31,10 +31,12 @@ CHECK_RESOURCES = TESTS / "packaging" / "check_windows_resources.py"
 # Wine's own builds of the Windows system DLLs: what a clean Windows has without our package.
 WINE_SYSTEM_DLLS = Path("/usr/lib/x86_64-linux-gnu/wine/x86_64-windows")
 
-CALCULATOR_TITLE = "Vexa"
-FORMULA_TITLE = "Formula"
+SPLASH_WIDTH = 400
+CONTENT_WIDTH = 500  # of the calculator and the Formula window
 CONTENT_HEIGHT = 400  # of the calculator, under its menu bar
-CONTENT_POINTS = {"AFld": (410, 208), "BFld": (410, 244), "QBtn": (251, 365)}
+FORMULA_HEIGHT = 460
+# Centres of the calculator's controls in its content area.
+CONTROL_CENTRES = {"AFld": (410, 208), "BFld": (410, 244), "QBtn": (251, 365), "CalcBtn": (60, 365)}
 MESSAGE_B = "Reliability for Test B must range from .0001 to .9999"
 HAND_OVER_SECONDS = 4.0
 
@@ -101,16 +103,16 @@ class PackageTest(unittest.TestCase):
         self.assertRegex(checked.stdout, r": \d+ checks passed, 0 failed")
 
 
-def ocr(image, crop=None):
-    """The text in a screenshot (or a crop of it: x, y, width, height), enlarged for tesseract."""
-    enlarged = image.with_suffix(".ocr.png")
-    args = ["convert", str(image)]
-    if crop:
-        x, y, width, height = crop
-        args += ["-crop", f"{width}x{height}+{x}+{y}", "+repage"]
-    subprocess.run(args + ["-colorspace", "Gray", "-resize", "300%", str(enlarged)], check=True)
-    return subprocess.run(["tesseract", str(enlarged), "-", "--psm", "6"], capture_output=True,
-                          text=True, check=True).stdout
+def ocr(image, box, scale, *options):
+    """The text in a box (x, y, width, height) of a screenshot, enlarged and framed in white
+    for tesseract."""
+    enlarged = SCRATCH / "ocr.png"
+    x, y, width, height = box
+    subprocess.run(["convert", str(image), "-crop", f"{width}x{height}+{x}+{y}", "+repage",
+                    "-colorspace", "Gray", "-resize", f"{scale}%", "-bordercolor", "white",
+                    "-border", "30", str(enlarged)], check=True)
+    return subprocess.run(["tesseract", str(enlarged), "-", *(options or ("--psm", "6"))],
+                          capture_output=True, text=True, check=True).stdout
 
 
 class WineSessionTest(unittest.TestCase):
@@ -126,77 +128,101 @@ class WineSessionTest(unittest.TestCase):
         harness.run(["import", "-window", "root", str(path)], self.desktop.env)
         return path
 
-    def window(self, title):
-        """(x, y, width, height) of the one visible window with this title."""
-        (window,) = wait_for(lambda: self.desktop.visible_windows(title) or None,
-                             f"a window titled {title!r}", timeout=60)
-        out = self.desktop.xdotool("getwindowgeometry", "--shell", window)
-        values = dict(line.split("=") for line in out.split())
-        return window, tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+    def windows(self):
+        """{kind: (window id, (x, y, width, height))} of Vexa.exe's visible windows, told apart
+        by their content sizes: Wine names its X windows after the title, and both the splash
+        and the calculator may read "Vexa"."""
+        found = {}
+        listed = subprocess.run(["xdotool", "search", "--onlyvisible", "--class", r"^vexa\.exe$"],
+                                env=self.desktop.env, capture_output=True, text=True).stdout
+        for window in listed.split():
+            box = self.geometry(window)
+            width, height = box[2:]
+            if width == SPLASH_WIDTH:
+                found["splash"] = (window, box)
+            elif width == CONTENT_WIDTH:
+                found["formula" if height >= FORMULA_HEIGHT else "calculator"] = (window, box)
+            elif width > 100:
+                found["message"] = (window, box)
+        return found
+
+    def geometry(self, window):
+        """The window's content on the screen. xdotool's position of a window that the window
+        manager has framed is off by the frame; xwininfo's absolute one is not."""
+        out = harness.run(["xwininfo", "-id", window], self.desktop.env)
+        values = dict(line.strip().split(":", 1) for line in out.splitlines() if ":" in line)
+        return tuple(int(values[k].split()[0]) for k in
+                     ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+
+    def wait_window(self, kind, timeout=30):
+        return wait_for(lambda: self.windows().get(kind), f"the {kind} window", timeout)
+
+    def read(self, shot, box, scale=400, *options):
+        text = ocr(shot, box, scale, *options)
+        print(f"read {box}: {text.strip()!r}")
+        return text
 
     def test_user_session(self):
-        log = open(SCRATCH / "vexa-wine.log", "wb")
-        started = time.monotonic()
-        vexa = subprocess.Popen(harness.DIE_WITH_US + [str(WINE_RUN), str(PACKAGE / "bin" / "Vexa.exe")],
-                                env=self.desktop.env, stdout=log, stderr=subprocess.STDOUT,
-                                stdin=subprocess.DEVNULL, start_new_session=True)
-        log.close()
+        log_path = SCRATCH / "vexa-wine.log"
+        with open(log_path, "wb") as log:
+            started = time.monotonic()
+            vexa = subprocess.Popen(harness.DIE_WITH_US + [str(WINE_RUN), str(PACKAGE / "bin" / "Vexa.exe")],
+                                    env=self.desktop.env, stdout=log, stderr=subprocess.STDOUT,
+                                    stdin=subprocess.DEVNULL, start_new_session=True)
         self.addCleanup(harness.end_group, vexa)
 
-        # The splash: a window with an empty title and the logo on it.
-        splash = wait_for(lambda: self.desktop.visible_windows("") or None, "the splash", timeout=60)
-        wait_for(lambda: self.desktop.distinct_colours(self.geometry(splash[0])) > 64,
-                 "the splash's logo to be drawn", timeout=30)
+        # The splash, with the logo drawn on it (a photograph has many colours; a blank one few).
+        _, splash = self.wait_window("splash", timeout=60)
+        wait_for(lambda: self.desktop.distinct_colours(splash) > 64, "the splash's logo", timeout=20)
+        drawn_at = time.monotonic() - started
         self.shoot("splash")
-        shown_at = time.monotonic() - started
 
-        calculator, (x, y, width, height) = self.window(CALCULATOR_TITLE)
-        handed_over = time.monotonic() - started
-        print(f"splash drawn at {shown_at:.1f} s, calculator at {handed_over:.1f} s")
-        self.assertEqual(self.desktop.visible_windows(""), [], "the splash is still shown")
-        self.assertGreaterEqual(handed_over, HAND_OVER_SECONDS - 0.5)
-        content_top = y + height - CONTENT_HEIGHT
+        calculator, (x, y, width, height) = self.wait_window("calculator")
+        handed_over_at = time.monotonic() - started
+        print(f"splash drawn {drawn_at:.1f} s after the start, calculator shown at {handed_over_at:.1f} s")
+        self.assertNotIn("splash", self.windows())
+        self.assertGreaterEqual(handed_over_at - drawn_at, HAND_OVER_SECONDS - 1.0)
+        top = y + height - CONTENT_HEIGHT  # the content area lies under the menu bar
 
         def click(control):
-            cx, cy = CONTENT_POINTS[control]
-            self.desktop.click((x + cx, y + content_top - y + cy))
+            cx, cy = CONTROL_CENTRES[control]
+            self.desktop.click((x + cx, top + cy))
 
-        # .86 and .40 then Enter: the result field takes no focus, so it is read off the screen.
+        # .86 and .40, then Enter. The result field takes no focus, so it is read off the screen.
         click("AFld")
         self.desktop.type("86")
         click("BFld")
         self.desktop.type("40")
         self.desktop.key("Return")
-        result_box = (x + 360, content_top + 271, 100, 44)
-        text = wait_for(lambda: (lambda t: t if ".587" in t else None)(ocr(self.shoot("calculator"), result_box)),
-                        "the result .587", timeout=20)
-        self.assertIn("Maximum Validity", ocr(SHOT_DIR / "calculator.png", (x, content_top + 270, width, 40)))
-        del text
+        # Inside the field's border. tesseract drops a lone leading point, so what it can show is
+        # that the digits are 587 with nothing before them (no 0.587, no 1.587).
+        result = (x + 376, top + 283, 62, 20)
+        digits = ("--psm", "7", "-c", "tessedit_char_whitelist=.0123456789")
+        wait_for(lambda: self.read(self.shoot("calculator"), result, 400, *digits).strip(". \n") == "587",
+                 "the result .587", timeout=20)
+        caption = self.read(SHOT_DIR / "calculator.png", (x + 40, top + 275, 240, 32))
+        self.assertIn("Maximum Validity", caption)
 
-        # A value out of range: the message names the test.
+        # A value out of range: the message names the test, and Enter dismisses it.
         click("BFld")
         self.desktop.key("ctrl+a")
         self.desktop.type("0")
         self.desktop.key("Return")
-        wait_for(lambda: MESSAGE_B in " ".join(ocr(self.shoot("message")).split()),
-                 "the message for test B", timeout=20)
+        _, box = self.wait_window("message")
+        message = self.read(self.shoot("message"), box, 300)
+        self.assertIn(MESSAGE_B, " ".join(message.split()))
         self.desktop.key("Return")
+        wait_for(lambda: "message" not in self.windows(), "the message to go", timeout=20)
 
-        # The formula window from "?".
+        # "?" opens the Formula window.
         click("QBtn")
-        self.window(FORMULA_TITLE)
-        formula = self.shoot("formula")
-        self.assertIn("validity", ocr(formula).lower())
+        _, box = self.wait_window("formula")
+        self.assertIn("validity", self.read(self.shoot("formula"), box, 200).lower())
 
         # Ctrl+Q from the calculator ends the program with status 0.
-        self.desktop.xdotool("windowactivate", "--sync", calculator)
+        click("CalcBtn")  # brings the calculator forward: the fields are valid again
         self.desktop.key("ctrl+q")
-        self.assertEqual(vexa.wait(timeout=30), 0)
-
-    def geometry(self, window):
-        out = self.desktop.xdotool("getwindowgeometry", "--shell", window)
-        values = dict(line.split("=") for line in out.split())
-        return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+        self.assertEqual(vexa.wait(timeout=30), 0, log_path.read_text(errors="replace"))
 
 
 if __name__ == "__main__":
