@@ -216,9 +216,16 @@ void CalculationTest::independentOfTheLocale() {
     const QLocale previousQtLocale;
     const std::string previousC = std::setlocale(LC_ALL, nullptr);
     const std::locale previousCpp;
-    QVERIFY2(std::setlocale(LC_ALL, "de_DE.UTF-8"), "the de_DE.UTF-8 locale must be installed");
+#ifdef Q_OS_WIN
+    constexpr const char* German = "German_Germany.1252"; // the C runtime's name for it
+#else
+    constexpr const char* German = "de_DE.UTF-8";
+#endif
+    QVERIFY2(std::setlocale(LC_ALL, German), "a German locale must be installed");
     QCOMPARE(*std::localeconv()->decimal_point, ',');
-    std::locale::global(std::locale("de_DE.UTF-8"));
+#ifndef Q_OS_WIN // MinGW's C++ library has no named locales; the C and Qt ones still change
+    std::locale::global(std::locale(German));
+#endif
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
 
     const auto outcome = vexa::CalculateMaxValidity(".86", ".40");

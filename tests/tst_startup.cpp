@@ -180,7 +180,12 @@ void StartupTest::faultInASlotReachedByAClickEndsTheProgram() {
     QVERIFY2(errors.contains(QStringLiteral("Unhandled error: a library call failed")),
              qPrintable(errors));
     QVERIFY2(!output.contains(QLatin1String(WentOn)), qPrintable(output));
+#ifdef Q_OS_WIN
+    // abort() ends a Windows process with status 3, which QProcess counts as a normal exit.
+    QCOMPARE(child.exitCode(), 3);
+#else
     QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+#endif
 }
 
 int main(int argc, char** argv) {
