@@ -41,6 +41,12 @@ if [[ ! -f $WINEPREFIX/system.reg ]]; then
   ) 9>"$WINEPREFIX.lock"
 fi
 
+# Wine hides the host's QT_ variables from Windows programs (they are meant for the host's Qt);
+# the same names with WINE in front reach them as QT_ variables.
+for name in ${!QT_@}; do
+  export "WINE$name=${!name}"
+done
+
 search_path=""
 for dir in "${dll_dirs[@]}"; do
   dir=$(realpath "$dir")
