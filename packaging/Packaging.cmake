@@ -113,6 +113,14 @@ if(MINGW)
         install(FILES ${dll_path} DESTINATION bin)
     endforeach()
 endif()
+if(WIN32 AND CMAKE_STRIP)
+    # CPack strips only the program; the DLLs beside it would carry their symbols (the C++
+    # runtime alone is 23.7 MB with them).
+    install(CODE "
+        file(GLOB_RECURSE vexa_shipped_dlls \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/*.dll\")
+        execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-all \${vexa_shipped_dlls}
+                        COMMAND_ERROR_IS_FATAL ANY)")
+endif()
 if(APPLE)
     if(Qt6_VERSION VERSION_GREATER_EQUAL 6.5)
         qt_generate_deploy_app_script(TARGET Vexa OUTPUT_SCRIPT vexa_deploy_script

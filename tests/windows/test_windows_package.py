@@ -81,6 +81,14 @@ class PackageTest(unittest.TestCase):
                     self.assertTrue(dll in shipped or dll in system or dll.startswith("api-ms-win-"),
                                     f"{name} needs {dll}, which is neither shipped nor Windows'")
 
+    def test_binaries_carry_no_symbols(self):
+        """Symbols double the download and help nobody who runs the program."""
+        for path in PACKAGE.rglob("*"):
+            if path.suffix.lower() in (".dll", ".exe"):
+                with self.subTest(binary=path.name):
+                    pe = pefile.PE(str(path), fast_load=True)
+                    self.assertEqual(pe.FILE_HEADER.NumberOfSymbols, 0)
+
     def test_layout(self):
         """Qt finds its plugins beside the program without a qt.conf, and the picture lookup
         finds the logos in ../share/vexa."""
