@@ -27,7 +27,7 @@ if(WIN32)
     endif()
 endif()
 
-# Freedesktop metadata, named by the application id as the specifications ask.
+# Freedesktop metadata, its files named by the application id as desktop environments expect.
 set(VEXA_DESKTOP_FILE ${VEXA_PACKAGING_OUT}/${VEXA_APP_ID}.desktop)
 set(VEXA_METAINFO_FILE ${VEXA_PACKAGING_OUT}/${VEXA_APP_ID}.metainfo.xml)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/linux/Vexa.desktop.in ${VEXA_DESKTOP_FILE} @ONLY)
