@@ -11,9 +11,12 @@ set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 
 # Keyed by the host Qt's exact Debian version: the cross build must match its moc and rcc.
-version=$(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null || echo none)
 cache=${VEXA_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/vexa}
-prefix=$cache/qt6-base-$version-mingw-w64
+find_prefix() {
+  version=$(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null || echo none)
+  prefix=$cache/qt6-base-$version-mingw-w64
+}
+find_prefix
 if [[ ${1:-} == --if-cached ]]; then
   [[ -f $prefix/.complete ]] || { echo "no Windows Qt cached at $prefix" >&2; exit 1; }
   echo "$prefix"
@@ -21,9 +24,7 @@ if [[ ${1:-} == --if-cached ]]; then
 fi
 
 "$repo/scripts/install-deps.sh" run windows >&2
-
-version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
-prefix=$cache/qt6-base-$version-mingw-w64
+find_prefix # the host Qt may have just been installed
 if [[ -f $prefix/.complete ]]; then
   echo "Windows Qt $version: reusing $prefix" >&2
   echo "$prefix"

@@ -1,25 +1,19 @@
 #!/usr/bin/env bash
 # Runs a Windows program under Wine and passes its exit status on: CTest's emulator for the
 # cross-built test programs, and the Windows proof's launcher of Vexa.exe.
-# Usage: wine-run.sh [--dll-dir DIR]... [--mingw-runtime] PROGRAM.exe [ARGUMENT]...
-#   --dll-dir DIR     puts DIR on Wine's DLL search path (Qt's bin folder, for the tests)
-#   --mingw-runtime   puts the cross compiler's run-time DLLs there too
-# Without either, the program must find everything beside itself, as on a clean Windows.
+# Usage: wine-run.sh [--dll-dir DIR]... PROGRAM.exe [ARGUMENT]...
+#   --dll-dir DIR     puts DIR on Wine's DLL search path (Qt's and the compiler's, for the tests)
+# Without it, the program must find everything beside itself, as on a clean Windows.
 # The Wine prefix is $VEXA_WINE_PREFIX, by default in the cache folder; made on first use.
 set -euo pipefail
 dll_dirs=()
 while (($#)); do
   case $1 in
     --dll-dir) dll_dirs+=("$2"); shift 2 ;;
-    --mingw-runtime)
-      for dll in libstdc++-6.dll libwinpthread-1.dll; do
-        dll_dirs+=("$(dirname "$(realpath "$(x86_64-w64-mingw32-g++-posix -print-file-name="$dll")")")")
-      done
-      shift ;;
     *) break ;;
   esac
 done
-(($#)) || { echo "usage: $0 [--dll-dir DIR]... [--mingw-runtime] PROGRAM.exe [ARGUMENT]..." >&2; exit 2; }
+(($#)) || { echo "usage: $0 [--dll-dir DIR]... PROGRAM.exe [ARGUMENT]..." >&2; exit 2; }
 
 wine=/usr/lib/wine/wine64
 [[ -x $wine ]] || { echo "$wine is missing: install Debian's wine64" >&2; exit 2; }
