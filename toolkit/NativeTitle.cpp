@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #if defined(Q_OS_WIN)
+#include <QGuiApplication>
 #include <windows.h>
 #elif defined(VEXA_X11)
 #include <QGuiApplication>
@@ -31,7 +32,10 @@ xcb_atom_t atom(xcb_connection_t* connection, std::string_view name) {
 
 void clearNativeTitle(QWidget* window) {
 #if defined(Q_OS_WIN)
-    SetWindowTextW(reinterpret_cast<HWND>(window->winId()), L"");
+    // winId() is an HWND only on the windows platform; on offscreen it is a counter that may
+    // name another thread's window, and a message sent there waits for that thread for ever.
+    if (QGuiApplication::platformName() == QLatin1String("windows"))
+        SetWindowTextW(reinterpret_cast<HWND>(window->winId()), L"");
 #elif defined(VEXA_X11)
     // Other platforms (Wayland, offscreen) keep the title as Qt sets it; offscreen even answers
     // as X11, without a connection.
