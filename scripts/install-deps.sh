@@ -26,10 +26,10 @@ group_test=(
 )
 # The Windows program: the cross compiler, the source of Debian's Qt to build Qt for Windows
 # from (apt-get source needs dpkg-dev), Wine with its fonts to run it, tesseract to read its
-# screen back.
+# screen back, DejaVu Sans for the widget tests' offscreen platform.
 group_windows=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 dpkg-dev xz-utils
-  wine64 fonts-wine tesseract-ocr python3-pefile util-linux clang-format
+  wine64 fonts-wine fonts-dejavu-core tesseract-ocr python3-pefile util-linux clang-format
 )
 # The benchmarks.
 group_bench=(libbenchmark-dev hyperfine time libxcb-damage0-dev)
