@@ -3,10 +3,17 @@
 #include "windows/FormulaText.h"
 #include "windows/Qwindow.h"
 
+#include <QClipboard>
+#include <QDropEvent>
+#include <QImage>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTextFrame>
+#include <QUrl>
 
 using vexa::Qwindow;
 
@@ -26,6 +33,8 @@ private slots:
     void textAreaFollowsTheWindow();
     void tabMovesTheFocus();
     void selectionHiddenWithoutTheFocus();
+    void pastesAndDropsTakePlainTextOnly_data();
+    void pastesAndDropsTakePlainTextOnly();
 };
 
 namespace {
@@ -236,6 +245,88 @@ void QwindowTest::selectionHiddenWithoutTheFocus() {
     QVERIFY(QTest::qWaitForWindowActive(formula));
     QTRY_VERIFY(text->hasFocus());
     QVERIFY(selectedPixels(text, highlight) > 1000);
+}
+
+namespace {
+
+// Tables nested `depth` deep around one cell's text.
+QString nestedTables(int depth, const QString& cell) {
+    return QStringLiteral("<table><tr><td>").repeated(depth) + cell +
+           QStringLiteral("</td></tr></table>").repeated(depth);
+}
+
+bool holdsAPicture(const QTextDocument* document) {
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            if (fragment.fragment().charFormat().isImageFormat())
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+void QwindowTest::pastesAndDropsTakePlainTextOnly_data() {
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("plain"); // none when null
+    QTest::addColumn<QString>("inserted");
+
+    const QString picture = QStringLiteral("<p>before<img src=\"%1\">after</p>");
+    for (const char* way : {"keys", "drop"}) {
+        QTest::addRow("%s, plain text", way) << way << QString() << "pasted"
+                                             << "pasted";
+        QTest::addRow("%s, nested tables", way) << way << nestedTables(8, "cell") << "cell"
+                                                << "cell";
+        QTest::addRow("%s, a picture", way) << way << picture << "before after"
+                                            << "before after";
+        QTest::addRow("%s, rich text alone", way)
+            << way << nestedTables(3, "only rich") << QString() << QString();
+        QTest::addRow("%s, too long to lay out at once", way)
+            << way << QString() << QString(vexa::toolkit::TextArea::MaxPasteLength + 1, u'x')
+            << QString();
+    }
+}
+
+void QwindowTest::pastesAndDropsTakePlainTextOnly() {
+    QFETCH(QString, way);
+    QFETCH(QString, html);
+    QFETCH(QString, plain);
+    QFETCH(QString, inserted);
+    // A real picture file, which rich text would read and show.
+    QTemporaryDir folder;
+    const QString picturePath = folder.filePath("picture.png");
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QVERIFY(image.save(picturePath));
+    const QUrl pictureUrl = QUrl::fromLocalFile(picturePath);
+
+    QTextEdit* text = focusedFormulaText();
+    QVERIFY(text);
+    const QString before = text->toPlainText();
+    text->moveCursor(QTextCursor::Start);
+    auto* data = new QMimeData;
+    if (!html.isNull())
+        data->setHtml(QString(html).replace("%1", pictureUrl.toString()));
+    if (!plain.isNull())
+        data->setText(plain);
+
+    if (way == "keys") {
+        QGuiApplication::clipboard()->setMimeData(data);
+        QTest::keySequence(text, QKeySequence::Paste);
+    } else {
+        const QPointF at(5, 5); // the start of the first line
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, data, Qt::LeftButton, {});
+        QApplication::sendEvent(text->viewport(), &enter);
+        QDropEvent drop(at, Qt::CopyAction, data, Qt::LeftButton, {});
+        QApplication::sendEvent(text->viewport(), &drop);
+        delete data;
+    }
+
+    QCOMPARE(text->toPlainText(), inserted + before);
+    QVERIFY(text->document()->rootFrame()->childFrames().isEmpty()); // no table
+    QVERIFY(!holdsAPicture(text->document()));
 }
 
 VEXA_TEST_MAIN(QwindowTest)

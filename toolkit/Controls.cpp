@@ -1,11 +1,31 @@
 #include "toolkit/Controls.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPainter>
 #include <algorithm>
 
 namespace vexa::toolkit {
+
+bool TextArea::canInsertFromMimeData(const QMimeData* source) const {
+    return source && source->hasText();
+}
+
+void TextArea::insertFromMimeData(const QMimeData* source) {
+    // Qt's own paste reads past a missing X selection (no owner) and crashes: nothing to paste
+    // is simply nothing.
+    if (isReadOnly() || !canInsertFromMimeData(source))
+        return;
+    const QString text = source->text();
+    if (text.size() > MaxPasteLength) {
+        QApplication::beep();
+        return;
+    }
+    textCursor().insertText(text);
+    ensureCursorVisible();
+}
 
 void TextArea::keyPressEvent(QKeyEvent* event) {
     const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;

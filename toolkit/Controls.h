@@ -7,18 +7,28 @@
 
 namespace vexa::toolkit {
 
-// A multi-line text area. With Tab set to move the focus, Tab never types a tab character, even
-// when no other control can take the focus (Qt would insert one then).
+// A multi-line text area of plain text. With Tab set to move the focus, Tab never types a tab
+// character, even when no other control can take the focus (Qt would insert one then).
 class TextArea : public QTextEdit {
     Q_OBJECT
 
 public:
+    // Longer pastes are refused with the bell: laying out 256 Ki characters takes about 0.4 s,
+    // and the time grows with the length.
+    static constexpr qsizetype MaxPasteLength = 256 * 1024;
+
     using QTextEdit::QTextEdit;
 
     // Without the focus the selection stays but is not drawn (Qt draws it either way).
     void setSelectionHiddenWithoutFocus(bool hidden) { selectionHiddenWithoutFocus_ = hidden; }
 
 protected:
+    // Every paste path (keys, context menu, middle-click, drop) ends here. Only plain text is
+    // taken: rich text would be laid out (deeply nested tables hang Qt's layout or overflow the
+    // stack) and its pictures read from whatever files they name.
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
+
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;

@@ -25,7 +25,7 @@ toolkit::WindowSettings settings() {
 toolkit::TextArea* makeText(QWidget* area) {
     auto* text = new toolkit::TextArea(area);
     text->setObjectName("StaticText1");
-    text->setAcceptRichText(true);
+    text->setAcceptRichText(false);
     text->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     text->setLineWrapMode(QTextEdit::WidgetWidth);

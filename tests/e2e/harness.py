@@ -89,6 +89,7 @@ class Desktop:
     def __init__(self, accessibility=True):
         self.accessibility = accessibility
         self.processes = []
+        self.selection_owners = []  # they end when another client takes the selection
         self.scratch = tempfile.mkdtemp(prefix="vexa-e2e-")
         self.env = None
         self.display = None
@@ -184,8 +185,9 @@ class Desktop:
                 raise RuntimeError(f"{name} has ended ({process.returncode})")
 
     def close(self):
-        for process in reversed(self.processes):
+        for process in self.selection_owners + list(reversed(self.processes)):
             end_group(process)
+        self.selection_owners.clear()
         self.processes.clear()
         shutil.rmtree(self.scratch, ignore_errors=True)
 
@@ -222,18 +224,29 @@ class Desktop:
         finally:
             run(["setxkbmap", "-layout", "us", "-variant", ""], self.env)
 
-    def set_clipboard(self, text):
-        """Owns the clipboard with text, as a copy in another program does."""
+    def set_clipboard(self, text, selection="clipboard", target=None):
+        """Owns the selection with text, as a copy in another program does; with a target such
+        as text/html, offers the text under that type only."""
         # xclip stays to serve the selection until another client takes it; it ends with us.
-        process = subprocess.Popen(DIE_WITH_US + ["xclip", "-selection", "clipboard", "-quiet"],
-                                   env=self.env, stdin=subprocess.PIPE,
+        typed = ["-target", target] if target else []
+        process = subprocess.Popen(DIE_WITH_US + ["xclip", "-selection", selection, "-quiet"]
+                                   + typed, env=self.env, stdin=subprocess.PIPE,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                    start_new_session=True)
-        self.processes.append(process)
+        self.selection_owners.append(process)
         process.stdin.write(text.encode())
         process.stdin.close()
-        wait_for(lambda: run(["xclip", "-selection", "clipboard", "-o"], self.env) == text,
-                 f"the clipboard to hold {text!r}")
+        wait_for(lambda: run(["xclip", "-selection", selection, "-o"] + typed, self.env) == text,
+                 f"the {selection} selection to hold {text[:40]!r}")
+        return process
+
+    def disown_selection(self, selection):
+        """Leaves the selection with no owner, as when the program that selected text quits."""
+        end_group(self.set_clipboard("gone", selection))
+        wait_for(lambda: subprocess.run(["xclip", "-selection", selection, "-o"], env=self.env,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                        timeout=COMMAND_TIMEOUT).returncode != 0,
+                 f"the {selection} selection to have no owner")
 
     # Another program -----------------------------------------------------------------------------
 

@@ -450,6 +450,60 @@ class WindowsTest(VexaTestCase):
                 self.vexa.wait_hidden(SPLASH)
 
 
+class PasteTest(VexaTestCase):
+    """Whatever another program leaves to paste, Vexa neither crashes nor hangs on it."""
+
+    def formula_text(self):
+        return find_one(self.vexa.window(FORMULA), lambda n: n.getRoleName() == "text",
+                        "the formula text")
+
+    def open_formula_text(self):
+        self.start_calculator()
+        DESKTOP.key("F1")
+        self.vexa.wait_shown(FORMULA)
+        text = self.formula_text()
+        DESKTOP.click(centre(text))
+        wait_for(lambda: has_state(self.formula_text(), "FOCUSED"), "the formula text's focus")
+        DESKTOP.key("ctrl+Home")
+        return text_of(text)
+
+    def assert_still_serving(self, before, pasted=""):
+        wait_for(lambda: text_of(self.formula_text()) == pasted + before,
+                 f"the formula text to read {pasted!r} and then what it read before")
+        self.assertIsNone(self.vexa.process.poll(), "Vexa ended")
+
+    def test_pasting_the_x_selection_when_nobody_owns_it(self):
+        before = self.open_formula_text()
+        DESKTOP.disown_selection("primary")
+        DESKTOP.click(centre(self.formula_text()), button=2)
+        DESKTOP.key("ctrl+shift+Insert")
+        self.assert_still_serving(before)
+
+        # Owned again, the selection is pasted by both gestures.
+        DESKTOP.set_clipboard("Selected. ", selection="primary")
+        DESKTOP.key("ctrl+Home", "ctrl+shift+Insert")
+        self.assert_still_serving(before, "Selected. ")
+
+    def test_rich_text_is_neither_laid_out_nor_read_from_files(self):
+        before = self.open_formula_text()
+        fifo = os.path.join(DESKTOP.scratch, "never-written")
+        os.mkfifo(fifo)
+        payloads = {
+            "tables nested 3000 deep": "<table><tr><td>" * 3000 + "x" + "</td></tr></table>" * 3000,
+            "a picture read from a pipe": f'<img src="file://{fifo}">',
+            "a picture read from the zero device": '<img src="file:///dev/zero">',
+        }
+        for name, html in payloads.items():
+            with self.subTest(name):
+                for selection, keys in (("clipboard", "shift+Insert"), ("primary", None)):
+                    DESKTOP.set_clipboard(html, selection=selection, target="text/html")
+                    if keys:
+                        DESKTOP.key("ctrl+Home", keys)
+                    else:
+                        DESKTOP.click(centre(self.formula_text()), button=2)
+                    self.assert_still_serving(before)
+
+
 class EndingTest(VexaTestCase):
     def test_quit_ends_with_status_zero(self):
         def menu_quit(calculator):
