@@ -7,21 +7,27 @@ namespace {
 
 constexpr qsizetype MaxDecimals = 4;
 
-// The separators of every locale Qt knows: point, comma and the Arabic decimal separator.
+// The separators of every locale Qt knows (point, comma and the Arabic decimal separator) and
+// the fullwidth point and comma that East Asian input methods send.
 bool isDecimalSeparator(QChar c) {
-    return c == u'.' || c == u',' || c == u'\u066B';
+    return c == u'.' || c == u',' || c == u'\u066B' || c == u'\uFF0E' || c == u'\uFF0C';
 }
 
 } // namespace
 
 QValidator::State ReliabilityInput::validate(QString& input, int& pos) const {
     // The number as written, in ASCII digits and points, each with the place it came from.
+    // Blanks around it are no part of the number; one inside splits it in two.
+    qsizetype begin = 0;
+    qsizetype end = input.size();
+    while (begin < end && input.at(begin).isSpace())
+        ++begin;
+    while (end > begin && input.at(end - 1).isSpace())
+        --end;
     QString number;
     QList<qsizetype> from;
-    for (qsizetype i = 0; i < input.size(); ++i) {
+    for (qsizetype i = begin; i < end; ++i) {
         const QChar c = input.at(i);
-        if (c.isSpace())
-            continue;
         if (c.isDigit())
             number += QChar(u'0' + c.digitValue());
         else if (isDecimalSeparator(c))

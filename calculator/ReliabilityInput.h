@@ -5,12 +5,14 @@
 namespace vexa {
 
 // Keeps a reliability field in the form of the mask ".####": a point and at most four digits.
-// What a user types or pastes means the same number in every locale: a point, a comma or the
-// Arabic decimal separator marks the decimals, digits may come from any script, blanks are
-// skipped, and a leading zero is the integer part, so "0.86", "0,86", ",86", "86" and ".86" all
-// give ".86". An edit that would stand for a different number (a sign, a letter, an integer part
-// other than zero, a fifth decimal in front of others) is refused whole; decimals beyond the
-// fourth at the end are dropped, as the mask drops them. Either way refused() tells.
+// What a user types or pastes means the same number in every locale: a point, a comma, their
+// fullwidth forms or the Arabic decimal separator marks the decimals, digits may come from any
+// script, blanks around the number are skipped, and a leading zero is the integer part, so
+// "0.86", "0,86", ",86", "86", "０．８６" and ".86" all give ".86". An edit that would stand for
+// a different number (a sign, a letter, a blank inside the number, as between two pasted cells,
+// an integer part other than zero, a fifth decimal in front of others) is refused whole;
+// decimals beyond the fourth at the end are dropped, as the mask drops them. Either way
+// refused() tells.
 class ReliabilityInput : public QValidator {
     Q_OBJECT
 

@@ -426,6 +426,7 @@ void ControlWndTest::typedAndPastedInput_data() {
         {"two leading zeros", false, "00.5", ".5", 0, ".447"},
         {"four digits", false, ".8600", ".8600", 0, ".587"},
         {"blank skipped", false, " .86 ", ".86", 0, ".587"},
+        {"fullwidth digits and point", false, u"\uFF10\uFF0E\uFF18\uFF16"_qs, ".86", 0, ".587"},
         {"fifth digit refused", false, ".12345", ".1234", 1, ".222"},
         {"digits beyond four refused", false, "123456", ".1234", 2, ".222"},
         {"letters refused", false, "a.b5", ".5", 2, ".447"},
@@ -442,6 +443,9 @@ void ControlWndTest::typedAndPastedInput_data() {
         {"paste of an exponent refused", true, "1e-3", "", 1, messageA},
         {"paste of two numbers refused", true, "0.5.5", "", 1, messageA},
         {"paste with thousands refused", true, "1,234.5", "", 1, messageA},
+        {"paste of two cells refused", true, "86\t40", "", 1, messageA},
+        {"paste split by a blank refused", true, "0 86", "", 1, messageA},
+        {"paste in fullwidth", true, u"\uFF10\uFF0C\uFF18\uFF16"_qs, ".86", 0, ".587"},
     };
     for (const char* locale : {"C", "de_DE", "ar_EG"}) {
         for (const Row& row : rows) {
@@ -504,8 +508,10 @@ void ControlWndTest::editingInsideTheText_data() {
                                                        << ".1234" << 2 << 1;
     QTest::newRow("fifth digit at the end refused") << ".1234" << 5 << "9"
                                                     << ".1234" << 5 << 1;
-    QTest::newRow("blank keeps the cursor") << ".86" << 2 << " "
-                                            << ".86" << 2 << 0;
+    QTest::newRow("blank at the end skipped") << ".86" << 3 << " "
+                                              << ".86" << 3 << 0;
+    QTest::newRow("blank inside refused") << ".86" << 2 << " "
+                                          << ".86" << 2 << 1;
 }
 
 void ControlWndTest::editingInsideTheText() {
