@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds Vexa with warnings as errors and runs every test through CTest, headless, and the
-# packaging tests again on the release build; then fuzzes the calculation for a minute, runs
-# every test again under AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer, builds
-# and briefly runs the benchmarks, and proves the Windows program under Wine when a Windows Qt
-# is cached.
+# packaging tests again on the release build; then fuzzes the calculation and the input fields'
+# validator for a minute each, runs every test again under AddressSanitizer,
+# UndefinedBehaviorSanitizer and LeakSanitizer, builds and briefly runs the benchmarks, and proves
+# the Windows program under Wine when a Windows Qt is cached.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh run package test bench
@@ -22,8 +22,11 @@ cmake --preset fuzz
 cmake --build --preset fuzz
 fuzz_scratch=$(mktemp -d)
 trap 'rm -rf "$fuzz_scratch"' EXIT
-build/fuzz/bin/vexa_fuzz_calculation -max_total_time=60 -timeout=10 -verbosity=0 \
-  -print_final_stats=1 -artifact_prefix=build/fuzz/ "$fuzz_scratch" fuzz/corpus
+for target in calculation:corpus field_input:field-corpus; do
+  mkdir -p "$fuzz_scratch/${target%%:*}"
+  build/fuzz/bin/vexa_fuzz_${target%%:*} -max_total_time=60 -timeout=10 -verbosity=0 \
+    -print_final_stats=1 -artifact_prefix=build/fuzz/ "$fuzz_scratch/${target%%:*}" "fuzz/${target#*:}"
+done
 
 cmake --preset sanitizers
 cmake --build --preset sanitizers
