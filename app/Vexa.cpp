@@ -35,7 +35,12 @@ vexa::ControlWnd* Vexa::controlWnd(bool focus) {
     return singleInstance(
         controlWnd_,
         [this](vexa::ControlWnd* window) {
-            connect(window, &vexa::ControlWnd::activated, this, [this] { AboutWnd()->hide(); });
+            // Hides the About window if there is one: making one only to hide it would leave
+            // a hidden window behind whose splash timer hands over again.
+            connect(window, &vexa::ControlWnd::activated, this, [this] {
+                if (aboutWnd_)
+                    aboutWnd_->hide();
+            });
             connect(window, &vexa::ControlWnd::aboutWanted, this,
                     [this] { AboutWnd()->showAndActivate(); });
             connect(window, &vexa::ControlWnd::formulaWanted, this,
@@ -47,6 +52,10 @@ vexa::ControlWnd* Vexa::controlWnd(bool focus) {
 vexa::AboutWnd* Vexa::AboutWnd() {
     return singleInstance(aboutWnd_, [this](vexa::AboutWnd* window) {
         connect(window, &vexa::AboutWnd::handedOver, this, &Vexa::showCalculator);
+        // Before the calculator exists this is the start-up splash; once it exists, the user
+        // has closed the About box and asked for it again.
+        if (!controlWnd_)
+            window->countDownFromFirstFrame();
     });
 }
 

@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QWindow>
 
 using vexa::AboutWnd;
 using vexa::ControlWnd;
@@ -105,6 +106,7 @@ private slots:
     void repeatedAboutGivesOneWindowWithTheSamePicture();
     void menuCommandInFrontOfTheAboutWindow();
     void splashHandsOverAfterFourRealSeconds();
+    void splashCountsFromItsFirstFrame();
 
     void pictureFoundOnceAndCached();
     void pictureMissingIsLookedUpAgain();
@@ -117,7 +119,8 @@ private slots:
 };
 
 void AboutWndTest::init() {
-    vexa::instance::AboutWnd(); // the start-up's call: the splash
+    // The start-up's call: the splash, whose timer runs from its first frame.
+    QVERIFY(QTest::qWaitForWindowExposed(vexa::instance::AboutWnd()));
 }
 
 void AboutWndTest::cleanup() {
@@ -240,6 +243,11 @@ void AboutWndTest::stateTransitions_data() {
     row("About while pending, activation hides", "mouse,about,activate", true, false, true, true);
     row("splash closed by the user", "close", false, false, false, false);
     row("About closed by the user", "timer,about,close", false, false, false, true);
+    // Only the start-up splash hands over by its timer: no window, and so no timer, comes back.
+    row("About closed, then the calculator activated", "timer,about,close,activate", false, false,
+        false, true);
+    row("About closed, then About again has no timer", "timer,about,close,activate,about", true,
+        true, false, true);
 }
 
 void AboutWndTest::stateTransitions() {
@@ -338,6 +346,15 @@ void AboutWndTest::splashHandsOverAfterFourRealSeconds() {
     QVERIFY2(elapsed >= 4000, qPrintable(QString::number(elapsed)));
     QVERIFY(splash->isHidden());
     QVERIFY(vexa::instance::ControlWnd()->isVisible());
+}
+
+void AboutWndTest::splashCountsFromItsFirstFrame() {
+    vexa::test::destroyAllWindows();
+    AboutWnd* splash = vexa::instance::AboutWnd();
+    QVERIFY(!splash->windowHandle()->isExposed()); // the platform has not drawn it yet
+    QVERIFY(!splash->Timer1()->isActive());
+    QVERIFY(QTest::qWaitForWindowExposed(splash));
+    QVERIFY(splash->Timer1()->isActive());
 }
 
 void AboutWndTest::pictureFoundOnceAndCached() {

@@ -534,7 +534,7 @@ void RandomSessionTest::settle() {
 }
 
 void RandomSessionTest::adoptNewSplashTimer() {
-    // A new About window starts a timer of its own; the session fires it when it chooses.
+    // The splash's timer starts with its first frame; the session fires it when it chooses.
     AboutWnd* about = existingWindow<AboutWnd>();
     if (about && about->Timer1()->isActive()) {
         about->Timer1()->stop();

@@ -5,7 +5,9 @@
 #include "toolkit/AnchoredLayout.h"
 #include "windows/LogoPictures.h"
 
+#include <QEvent>
 #include <QFontDatabase>
+#include <QWindow>
 
 namespace vexa {
 namespace {
@@ -69,8 +71,23 @@ AboutWnd::AboutWnd()
     layout->anchor(StaticText5_, {0, 310, 400, 40}, Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge);
     layout->anchor(Canvas1_, {69, 20, 262, 266});
     connect(Timer1_, &QTimer::timeout, this, &AboutWnd::Timer1_Action);
-    Timer1_->start(SplashMilliseconds);
     AddMenuHandlers();
+}
+
+void AboutWnd::countDownFromFirstFrame() {
+    // On a starved machine the first frame comes seconds after the window is made; counted
+    // from then, the splash is seen for its full time.
+    create();
+    windowHandle()->installEventFilter(this);
+}
+
+bool AboutWnd::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == windowHandle() && event->type() == QEvent::Expose &&
+        windowHandle()->isExposed()) {
+        windowHandle()->removeEventFilter(this);
+        Timer1_->start(SplashMilliseconds);
+    }
+    return Window::eventFilter(watched, event);
 }
 
 void AboutWnd::handOver() {

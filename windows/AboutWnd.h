@@ -18,6 +18,10 @@ public:
 
     AboutWnd();
 
+    // Makes this window the start-up splash: its timer hands over 4 s after its first frame.
+    // An About box opened later has no timer running.
+    void countDownFromFirstFrame();
+
     QLabel* StaticText5() const { return StaticText5_; }
     toolkit::Canvas* Canvas1() const { return Canvas1_; }
     QTimer* Timer1() const { return Timer1_; }
@@ -33,6 +37,7 @@ signals:
 
 protected:
     void AddMenuHandlers();
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void handOver();
