@@ -1,9 +1,9 @@
 #include "app/Startup.h"
 
 #include "app/FileTypes.h"
-#include "app/Version.h"
 #include "app/Vexa.h"
 #include "menus/Menu.h"
+#include "version/Version.h"
 
 #include <QGuiApplication>
 #include <QIcon>

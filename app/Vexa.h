@@ -5,7 +5,7 @@
 // Start-up (app/Startup) creates the application object `Vexa` with its version data and the
 // one menu bar (menus/Menu), then opens the splash window (windows/AboutWnd). The splash hands
 // over to the calculator window (calculator/ControlWnd) after four seconds or on a key or mouse
-// press; Calculate runs CalculateMaxValidity (calculator/MaxValidity, no GUI in it) and shows
+// press; Calculate runs CalculateMaxValidity (core/MaxValidity, no GUI in it) and shows
 // its outcome. "?" opens the formula window (windows/Qwindow). Closing the calculator or
 // choosing Quit ends the program.
 //

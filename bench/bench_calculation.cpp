@@ -1,6 +1,6 @@
 // Time per call of the whole calculation, from the two field texts to the outcome.
 
-#include "calculator/MaxValidity.h"
+#include "core/MaxValidity.h"
 
 #include <benchmark/benchmark.h>
 #include <string>

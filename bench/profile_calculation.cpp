@@ -3,7 +3,7 @@
 //
 //   vexa_profile_calculation A B [calls (100000)]
 
-#include "calculator/MaxValidity.h"
+#include "core/MaxValidity.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,10 +1,10 @@
 #include "calculator/ControlWnd.h"
 
-#include "app/Version.h"
-#include "calculator/MaxValidity.h"
 #include "calculator/ReliabilityInput.h"
+#include "core/MaxValidity.h"
 #include "menus/Menu.h"
 #include "toolkit/MessageBox.h"
+#include "version/Version.h"
 #include "windows/LogoPictures.h"
 
 #include <QApplication>

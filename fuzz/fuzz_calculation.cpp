@@ -5,8 +5,8 @@
 // literally (so A can hold newlines and backslashes); text B is everything after, verbatim.
 // Seeds therefore read as two lines, e.g. ".86\n.40".
 
-#include "calculator/DecimalText.h"
-#include "calculator/MaxValidity.h"
+#include "core/DecimalText.h"
+#include "core/MaxValidity.h"
 
 #include <cmath>
 #include <cstddef>

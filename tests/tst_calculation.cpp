@@ -1,5 +1,5 @@
-#include "calculator/DecimalText.h"
-#include "calculator/MaxValidity.h"
+#include "core/DecimalText.h"
+#include "core/MaxValidity.h"
 
 #include <QLocale>
 #include <QTest>

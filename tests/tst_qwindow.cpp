@@ -1,5 +1,5 @@
 #include "VexaTest.h"
-#include "calculator/MaxValidity.h"
+#include "core/MaxValidity.h"
 #include "windows/FormulaText.h"
 #include "windows/Qwindow.h"
 

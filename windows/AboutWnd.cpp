@@ -1,8 +1,8 @@
 #include "windows/AboutWnd.h"
 
-#include "app/Version.h"
 #include "menus/Menu.h"
 #include "toolkit/AnchoredLayout.h"
+#include "version/Version.h"
 #include "windows/LogoPictures.h"
 
 #include <QEvent>

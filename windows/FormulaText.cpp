@@ -1,6 +1,6 @@
 #include "windows/FormulaText.h"
 
-#include "app/Version.h"
+#include "version/Version.h"
 
 #include <QStringList>
 

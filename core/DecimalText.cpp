@@ -1,4 +1,4 @@
-#include "calculator/DecimalText.h"
+#include "core/DecimalText.h"
 
 #include <array>
 #include <charconv>

@@ -1,6 +1,6 @@
-#include "calculator/MaxValidity.h"
+#include "core/MaxValidity.h"
 
-#include "calculator/DecimalText.h"
+#include "core/DecimalText.h"
 
 #include <algorithm>
 #include <cmath>
