@@ -31,7 +31,7 @@ void reportNoDisplay(QtMsgType type, const QMessageLogContext& context, const QS
 
 } // namespace
 
-std::unique_ptr<Vexa> createApplication(int argc, char** argv, const MenuAccessor& menu) {
+std::unique_ptr<Vexa> createApplication(int argc, char** argv, const MenuFactory& menu) {
     // Qt 6 scales for high-resolution screens by itself; say so before the application exists,
     // and keep fractional factors (150 %) instead of rounding them.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
@@ -54,8 +54,7 @@ std::unique_ptr<Vexa> createApplication(int argc, char** argv, const MenuAccesso
     // Ties the windows to the installed desktop entry and its icon (Linux desktops, Wayland).
     QGuiApplication::setDesktopFileName(QString::fromUtf8(version::AppId));
     QGuiApplication::setWindowIcon(QIcon::fromTheme(QString::fromUtf8(version::AppId)));
-    application->setMenuBar(menu ? menu() : instance::Menu());
-    application->registerAsApplication();
+    application->setMenuBar(menu ? menu() : std::make_unique<Menu>());
     return application;
 }
 
@@ -67,7 +66,7 @@ int runApplication(Vexa& application) {
     return status;
 }
 
-int runProgram(int argc, char** argv, const MenuAccessor& menu) {
+int runProgram(int argc, char** argv, const MenuFactory& menu) {
     try {
         const auto application = createApplication(argc, argv, menu);
         return runApplication(*application);

@@ -85,19 +85,19 @@ namespace instance {
 namespace {
 
 Vexa& application() {
-    Vexa* registered = App();
-    if (!registered)
+    Vexa* running = App();
+    if (!running)
         toolkit::Application::fault("a window is wanted before the application object exists");
-    return *registered;
+    return *running;
 }
 
 } // namespace
 
 Vexa* App() {
-    toolkit::Application* registered = toolkit::Application::registered();
-    if (!registered)
+    QCoreApplication* running = QCoreApplication::instance();
+    if (!running)
         return nullptr;
-    auto* application = qobject_cast<Vexa*>(registered);
+    auto* application = qobject_cast<Vexa*>(running);
     if (!application)
         toolkit::Application::fault("the application object is not a Vexa");
     return application;

@@ -53,7 +53,7 @@ private:
 };
 
 namespace instance {
-// The registered application object; null before registration.
+// Qt's application object as a Vexa; null before it exists.
 Vexa* App();
 // The application object's window accessors.
 vexa::ControlWnd* ControlWnd();

@@ -1,15 +1,10 @@
 #include "menus/Menu.h"
 
-#include <QPointer>
+#include "toolkit/Application.h"
+
 #include <memory>
 
 namespace vexa {
-namespace {
-
-// The application object owns the bar once the start-up has installed it.
-QPointer<vexa::Menu> shared;
-
-} // namespace
 
 Menu::Menu() {
     Untitled0();
@@ -17,7 +12,6 @@ Menu::Menu() {
     Untitled2();
     Untitled3();
     Untitled4();
-    shared = this;
 }
 
 template <class Kind>
@@ -79,9 +73,11 @@ void Menu::Untitled4() {
 namespace instance {
 
 vexa::Menu* Menu() {
-    if (!shared)
-        new vexa::Menu(); // becomes the shared bar once complete
-    return shared;
+    const auto* application = toolkit::Application::current();
+    auto* bar = application ? qobject_cast<vexa::Menu*>(application->menuBar()) : nullptr;
+    if (!bar)
+        toolkit::Application::fault("the menu bar is wanted before the start-up has installed it");
+    return bar;
 }
 
 toolkit::MenuItem* AboutMenuItem() {

@@ -17,7 +17,7 @@ public:
 
     Menu();
 
-    // Every item, under the name it carries; the bar owns them.
+    // Every item, under the name it carries; the menu it sits in owns it, the bar its entries.
     struct Items {
         MenuItem* UntitledMenu3 = nullptr;
         MenuItem* UntitledMenu2 = nullptr; // File
@@ -58,7 +58,7 @@ private:
 };
 
 namespace instance {
-// The shared menu bar, built on the first call.
+// The bar the application object owns.
 Menu* Menu();
 // The bar's items that the windows enable and handle.
 toolkit::MenuItem* AboutMenuItem();

@@ -4,7 +4,9 @@
 
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QSignalSpy>
+#include <memory>
 
 using vexa::toolkit::MenuItem;
 
@@ -28,7 +30,7 @@ private slots:
 
     void treeMatchesItsTable_data();
     void treeMatchesItsTable();
-    void builtOnce();
+    void everyItemGoesWithItsBar();
     void accessorsFindNestedItemsTypedByKind();
     void accessorsReturnTheBarsOwnItems();
     void everyWindowShowsTheSameActions();
@@ -107,11 +109,24 @@ void MenuTest::treeMatchesItsTable() {
     QCOMPARE(item->isSeparator(), caption == "-");
 }
 
-void MenuTest::builtOnce() {
-    vexa::Menu* first = vexa::instance::Menu();
-    QCOMPARE(vexa::instance::Menu(), first);
-    QCOMPARE(vexa::instance::App()->menuBar(), first);
-    QCOMPARE(first->entries().size(), 5);
+void MenuTest::everyItemGoesWithItsBar() {
+    // A bar apart from the application's: the bar owns its entries, each menu its items.
+    auto bar = std::make_unique<vexa::Menu>();
+    QList<QPointer<QObject>> owned;
+    for (MenuItem* entry : bar->entries()) {
+        QCOMPARE(entry->parent(), bar.get());
+        owned << entry;
+        if (QMenu* menu = entry->menu())
+            owned << menu;
+        for (MenuItem* item : entry->children()) {
+            QCOMPARE(item->parent(), entry->menu());
+            owned << item;
+        }
+    }
+    QCOMPARE(owned.size(), 20 + 3);
+    bar.reset();
+    for (const QPointer<QObject>& object : owned)
+        QVERIFY(object.isNull());
 }
 
 void MenuTest::accessorsFindNestedItemsTypedByKind() {
@@ -142,8 +157,6 @@ void MenuTest::accessorsReturnTheBarsOwnItems() {
     QCOMPARE(vexa::instance::AboutMenuItem(), vexa::test::menuItem("AboutMenuItem"));
     QCOMPARE(vexa::instance::AboutVexa(), vexa::test::menuItem("AboutVexa"));
     QCOMPARE(vexa::instance::ControlMenuItem(), vexa::test::menuItem("ControlMenuItem"));
-    // The application shows the same bar.
-    QCOMPARE(vexa::instance::App()->menuBar(), vexa::instance::Menu());
 }
 
 void MenuTest::everyWindowShowsTheSameActions() {

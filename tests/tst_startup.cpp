@@ -33,7 +33,7 @@ private:
 
 namespace {
 
-vexa::Menu* failingMenuBar() {
+std::unique_ptr<vexa::Menu> failingMenuBar() {
     throw std::runtime_error("the menu bar could not be built");
 }
 
@@ -75,8 +75,6 @@ void StartupTest::versionDataAndFileTypes() {
 void StartupTest::menuBarIsInstalledBeforeTheFirstWindow() {
     char* argv[] = {programName, nullptr};
     const auto application = vexa::createApplication(1, argv);
-    QCOMPARE(application->menuBar(), vexa::instance::Menu());
-
     vexa::AboutWnd* splash = vexa::instance::AboutWnd();
     QStringList shown;
     for (QAction* entry : splash->menuBar()->actions())
@@ -124,7 +122,6 @@ void StartupTest::defaultWindowIsTheSplashWhateverTheArguments() {
 void StartupTest::failureWhileBuildingTheMenuBarLeavesNothing() {
     char* argv[] = {programName, nullptr};
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, vexa::createApplication(1, argv, failingMenuBar));
-    QCOMPARE(vexa::toolkit::Application::registered(), nullptr);
     QCOMPARE(vexa::instance::App(), nullptr);
     QCOMPARE(QCoreApplication::instance(), nullptr);
     QVERIFY(QApplication::topLevelWidgets().isEmpty());

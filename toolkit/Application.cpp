@@ -2,6 +2,7 @@
 
 #include "toolkit/MenuBar.h"
 
+#include <QWindow>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -10,11 +11,7 @@ namespace vexa::toolkit {
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
 
-Application::~Application() {
-    if (registered_ == this)
-        registered_ = nullptr;
-    delete menuBar_;
-}
+Application::~Application() = default;
 
 void Application::setVersionData(qint64 majorVersion, qint64 minorVersion, qint64 bugVersion,
                                  qint64 nonReleaseVersion, qint64 stageCode,
@@ -32,14 +29,12 @@ void Application::setVersionData(qint64 majorVersion, qint64 minorVersion, qint6
     setApplicationVersion(shortVersion);
 }
 
-void Application::setMenuBar(MenuBar* menuBar) {
-    if (menuBar_ != menuBar)
-        delete menuBar_;
-    menuBar_ = menuBar;
-}
-
-void Application::registerAsApplication() {
-    registered_ = this;
+void Application::setMenuBar(std::unique_ptr<MenuBar> menuBar) {
+    menuBar_ = std::move(menuBar);
+    // Keep shortcuts under the same rule as the opened menus.
+    if (menuBar_)
+        connect(this, &QGuiApplication::focusWindowChanged, menuBar_.get(),
+                &MenuBar::updateEnabling);
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QString>
+#include <memory>
 
 namespace vexa::toolkit {
 
@@ -31,13 +32,15 @@ public:
     QString Copyright() const { return longVersion_; }
     QString Version() const { return shortVersion_; }
 
-    // The application takes ownership: the bar's menus are widgets and must go before it does.
-    void setMenuBar(MenuBar* menuBar);
-    MenuBar* menuBar() const { return menuBar_; }
+    // The application owns its bar and keeps it up to date with the focus; the bar's menus are
+    // widgets and go before the application does.
+    void setMenuBar(std::unique_ptr<MenuBar> menuBar);
+    MenuBar* menuBar() const { return menuBar_.get(); }
 
-    // From here on the object is the one the program reaches through its accessor.
-    void registerAsApplication();
-    static Application* registered() { return registered_; }
+    // Qt's own application object as this class; null before it exists or if it is another.
+    static Application* current() {
+        return qobject_cast<Application*>(QCoreApplication::instance());
+    }
 
     // An exception that escaped a handler is a fault like any other: see fault().
     bool notify(QObject* receiver, QEvent* event) override;
@@ -58,9 +61,7 @@ private:
     QString longVersion_;
     QString shortVersion_;
     QString packageInfo_;
-    MenuBar* menuBar_ = nullptr;
-
-    static inline Application* registered_ = nullptr;
+    std::unique_ptr<MenuBar> menuBar_;
 };
 
 } // namespace vexa::toolkit

@@ -4,7 +4,6 @@
 #include "toolkit/Window.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -14,16 +13,8 @@
 
 namespace vexa::toolkit {
 
-MenuBar::MenuBar() {
-    // Keep shortcuts under the same rule as the opened menus.
-    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &MenuBar::updateEnabling);
-}
-
-MenuBar::~MenuBar() {
-    qDeleteAll(entries_);
-}
-
 void MenuBar::append(MenuItem* entry) {
+    entry->setParent(this);
     entries_.append(entry);
     connect(entry, &MenuItem::menuAboutToShow, this, &MenuBar::updateEnabling);
 }

@@ -17,9 +17,7 @@ class MenuBar : public QObject {
     Q_OBJECT
 
 public:
-    MenuBar();
-    ~MenuBar() override;
-
+    // The bar takes the entry as its child.
     void append(MenuItem* entry);
     const QList<MenuItem*>& entries() const { return entries_; }
 

@@ -11,11 +11,7 @@ MenuItem::MenuItem() {
     setMenuRole(QAction::NoRole);
 }
 
-MenuItem::~MenuItem() {
-    // Children and the popup go first: they refer back to this action.
-    menu_.reset();
-    qDeleteAll(children_);
-}
+MenuItem::~MenuItem() = default;
 
 void MenuItem::setText(const QString& text) {
     text_ = text;
@@ -38,6 +34,7 @@ void MenuItem::append(MenuItem* child) {
         connect(menu_.get(), &QMenu::aboutToShow, this, &MenuItem::menuAboutToShow);
     }
     connect(child, &MenuItem::menuAboutToShow, this, &MenuItem::menuAboutToShow);
+    child->setParent(menu_.get());
     children_.append(child);
     // An empty caption would show as a blank, dead row: such items exist but are not shown.
     if (!child->Text().isEmpty())
@@ -46,7 +43,7 @@ void MenuItem::append(MenuItem* child) {
 
 QuitMenuItem::QuitMenuItem() {
     setMenuRole(QAction::QuitRole);
-    connect(this, &QAction::triggered, qApp, [] { QCoreApplication::exit(0); });
+    connect(this, &QAction::triggered, this, [] { QCoreApplication::exit(0); });
 }
 
 AppleMenuItem::AppleMenuItem() {

@@ -27,7 +27,7 @@ public:
     bool AutoEnable() const { return autoEnable_; }
     void setAutoEnable(bool on) { autoEnable_ = on; }
 
-    // Appends a child, turning this entry into a menu on the first one.
+    // Appends a child, turning this entry into a menu on the first one; the menu owns it.
     void append(MenuItem* child);
     const QList<MenuItem*>& children() const { return children_; }
 
@@ -40,6 +40,7 @@ private:
     QString commandKey_;
     bool autoEnable_ = false;
     QList<MenuItem*> children_;
+    // A widget, so not a child of this action; it goes first, and its items with it.
     std::unique_ptr<QMenu> menu_;
 };
 

@@ -66,7 +66,7 @@ Window::Window(const WindowSettings& settings) : content_(new QWidget) {
     setCentralWidget(content_);
 
     if (settings.menuBarShown) {
-        if (auto* application = Application::registered(); application && application->menuBar())
+        if (auto* application = Application::current(); application && application->menuBar())
             application->menuBar()->installOn(this);
     }
     // The settings' sizes are the content area's; the window adds its menu bar, and sets the
@@ -116,7 +116,7 @@ void Window::closeEvent(QCloseEvent* event) {
 void Window::keyPressEvent(QKeyEvent* event) {
     // A modifier on its own is half of a combination such as Ctrl+Q, and a menu's shortcut is a
     // command (Qt passes on those of disabled items): neither is a key press of the window.
-    const auto* application = Application::registered();
+    const auto* application = Application::current();
     const bool command = application && application->menuBar() &&
                          application->menuBar()->hasShortcut(QKeySequence(event->keyCombination()));
     if (isModifier(event->key()) || command || !Event_KeyDown())
