@@ -4,8 +4,8 @@
 
 #include <QList>
 
-// The document types the application declares. Nothing reads them yet; they are kept for the
-// platform's type registries.
+// The document types the application declares by design, for the platform's type registries;
+// nothing in the program reads them, tests read them back.
 namespace vexa::FileTypes {
 
 // Builds the set anew: Text, then UntitledType.

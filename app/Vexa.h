@@ -55,7 +55,8 @@ private:
 namespace instance {
 // Qt's application object as a Vexa; null before it exists.
 Vexa* App();
-// The application object's window accessors.
+// The single-instance accessors the program offers by design to code outside the application
+// object; tests and benchmarks reach the windows through them.
 vexa::ControlWnd* ControlWnd();
 vexa::AboutWnd* AboutWnd();
 vexa::Qwindow* Qwindow();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLayout>
+#include <QLayoutItem>
 #include <QList>
 #include <QRect>
 #include <QWidget>
@@ -34,7 +35,8 @@ public:
     // Places the control at its geometry in the design size and anchors it there.
     void anchor(QWidget* control, QRect designGeometry,
                 Qt::Edges edges = Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge) {
-        addWidget(control);
+        addChildWidget(control);
+        addItem(new PlacedWidget(control));
         entries_.last().design = designGeometry;
         entries_.last().edges = edges;
     }
@@ -42,10 +44,18 @@ public:
     void setGeometry(const QRect& area) override {
         QLayout::setGeometry(area);
         for (const Entry& entry : entries_)
-            entry.item->widget()->setGeometry(place(entry, area));
+            entry.item->setGeometry(place(entry, area));
     }
 
 private:
+    // Puts its control exactly where it is placed: Qt's own widget item would pull a control
+    // that reaches past the area's top or left edge (to hide its frame there) back inside.
+    class PlacedWidget : public QWidgetItem {
+    public:
+        using QWidgetItem::QWidgetItem;
+        void setGeometry(const QRect& rect) override { widget()->setGeometry(rect); }
+    };
+
     struct Entry {
         QLayoutItem* item;
         QRect design;

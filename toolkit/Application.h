@@ -21,6 +21,8 @@ public:
                         qint64 nonReleaseVersion, qint64 stageCode, const QString& longVersion,
                         const QString& shortVersion, const QString& packageInfo);
 
+    // The version data the application object carries by design, Copyright and Version being
+    // the long and short version again; the windows show theirs from version/, tests read these.
     qint64 MajorVersion() const { return majorVersion_; }
     qint64 MinorVersion() const { return minorVersion_; }
     qint64 BugVersion() const { return bugVersion_; }

@@ -80,7 +80,7 @@ void Canvas::paintEvent(QPaintEvent*) {
 }
 
 Line::Line(QPoint from, QPoint to, int thickness, const QColor& colour, QWidget* parent)
-    : QWidget(parent), from_(from), to_(to), colour_(colour) {
+    : QWidget(parent), colour_(colour) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     const QRect span = QRect(from, to).normalized();
     setGeometry(span.x(), span.y(), std::max(span.width(), thickness),

@@ -62,16 +62,12 @@ class Line : public QWidget {
 
 public:
     Line(QPoint from, QPoint to, int thickness, const QColor& colour, QWidget* parent = nullptr);
-    QPoint from() const { return from_; }
-    QPoint to() const { return to_; }
-    QColor colour() const { return colour_; }
+    QColor colour() const { return colour_; } // what it paints, for tests to read back
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QPoint from_;
-    QPoint to_;
     QColor colour_;
 };
 

@@ -12,9 +12,12 @@
 namespace vexa {
 namespace {
 
+// The content area's size, in which the controls are placed and anchored.
+constexpr QSize DesignSize(400, 350);
+
 toolkit::WindowSettings settings() {
     toolkit::WindowSettings window;
-    window.contentSize = {400, 350};
+    window.contentSize = DesignSize;
     window.minimumSize = {64, 64};
     window.maximumSize = {32000, 32000};
     window.frame = toolkit::FrameType::Dialog;
@@ -65,7 +68,7 @@ QTimer* makeTimer(QObject* window) {
 AboutWnd::AboutWnd()
     : Window(settings()), StaticText5_(makeNotice(content())), Canvas1_(makeLogo(content())),
       Timer1_(makeTimer(this)) {
-    auto* layout = new toolkit::AnchoredLayout(content(), {400, 350});
+    auto* layout = new toolkit::AnchoredLayout(content(), DesignSize);
     // Held to the bottom at its own height: anchored to the top as well, it would grow under
     // the growing logo and the notice would disappear behind the picture.
     layout->anchor(StaticText5_, {0, 310, 400, 40}, Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge);

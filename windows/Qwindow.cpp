@@ -9,10 +9,13 @@
 namespace vexa {
 namespace {
 
+// The content area's size, in which the controls are placed and anchored.
+constexpr QSize DesignSize(500, 460);
+
 toolkit::WindowSettings settings() {
     toolkit::WindowSettings window;
     window.title = QStringLiteral("Formula");
-    window.contentSize = {500, 460};
+    window.contentSize = DesignSize;
     window.minimumSize = {64, 64};
     window.maximumSize = {1000, 800};
     window.resizable = true;
@@ -45,7 +48,7 @@ toolkit::TextArea* makeText(QWidget* area) {
 } // namespace
 
 Qwindow::Qwindow() : Window(settings()), StaticText1_(makeText(content())) {
-    auto* layout = new toolkit::AnchoredLayout(content(), {500, 460});
+    auto* layout = new toolkit::AnchoredLayout(content(), DesignSize);
     layout->anchor(StaticText1_, {-1, -1, 500, 460});
 }
 
