@@ -64,8 +64,8 @@ QPushButton* makeHelp(QWidget* parent) {
     auto* help = makeButton(parent, "QBtn", {226, 345, 50, 40}, "?", systemFont(16, true));
     help->setAccessibleName(QStringLiteral("Formula help"));
     help->setAccessibleDescription(QStringLiteral("Opens the window explaining the formula"));
-    // Out of the tab order as the Part has it, so the platform's help key reaches it instead; a
-    // shortcut, like a screen reader's press action, presses the button.
+    // Out of the tab order, which only the two fields are in: the platform's help key reaches it
+    // instead, a shortcut that, like a screen reader's press action, presses the button.
     help->setShortcut(QKeySequence::HelpContents);
     return help;
 }
@@ -101,12 +101,12 @@ QLineEdit* makeField(QWidget* parent, const char* name, QRect geometry, const QF
 QLineEdit* makeResult(QWidget* parent) {
     auto* result = makeField(parent, "DiffFld", {380, 281, 60, 24}, systemFont(12));
     result->setAlignment(Qt::AlignCenter);
+    // Read-only, so with no length limit, which is for typing: the program's own result,
+    // 1.000 included, shows whole.
     result->setReadOnly(true);
     result->setFocusPolicy(Qt::NoFocus);
     result->setAccessibleName(QStringLiteral("Maximum Validity"));
     setColours(result, QColor(0xE6, 0xE6, 0xE6), Qt::black);
-    // The four-character limit is for typing, and nobody types here: the program's own
-    // result, 1.000 included, must show whole.
     result->hide();
     return result;
 }

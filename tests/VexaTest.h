@@ -33,7 +33,7 @@ inline void destroyAllWindows() {
     instance::App()->destroyWindows();
 }
 
-// Every item of the bar in table order: top entries, each followed by its items.
+// Every item of the bar in the order it is built: top entries, each followed by its items.
 inline QList<toolkit::MenuItem*> menuItemsInOrder() {
     QList<toolkit::MenuItem*> items;
     for (toolkit::MenuItem* entry : instance::Menu()->entries()) {

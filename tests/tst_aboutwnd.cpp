@@ -16,7 +16,7 @@ using vexa::ControlWnd;
 
 namespace {
 
-// What the About window's state table says, read off the live objects.
+// The About window's state, read off the live objects.
 struct Observed {
     bool aboutExists = false;
     bool aboutVisible = false;

@@ -37,8 +37,8 @@ private slots:
     void cleanup();
 
     void windowSettings();
-    void controlsMatchTheirTable_data();
-    void controlsMatchTheirTable();
+    void controlsHaveTheirPlaceTextAndFont_data();
+    void controlsHaveTheirPlaceTextAndFont();
     void creationOrderAndColours();
     void captionsLineUpAndShowWhole();
     void onlyTheInputFieldsAreTabStops();
@@ -97,7 +97,7 @@ void ControlWndTest::windowSettings() {
     QVERIFY(window->menuBar()->isVisible());
 }
 
-void ControlWndTest::controlsMatchTheirTable_data() {
+void ControlWndTest::controlsHaveTheirPlaceTextAndFont_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<QString>("text");
@@ -124,7 +124,7 @@ void ControlWndTest::controlsMatchTheirTable_data() {
     QTest::newRow("BFld") << "BFld" << QRect(380, 232, 60, 24) << "" << 12 << false << true;
 }
 
-void ControlWndTest::controlsMatchTheirTable() {
+void ControlWndTest::controlsHaveTheirPlaceTextAndFont() {
     QFETCH(QString, name);
     QFETCH(QRect, geometry);
     QFETCH(QString, text);

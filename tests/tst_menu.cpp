@@ -28,8 +28,8 @@ class MenuTest : public QObject {
 private slots:
     void cleanup();
 
-    void treeMatchesItsTable_data();
-    void treeMatchesItsTable();
+    void treeHoldsEveryItemInOrder_data();
+    void treeHoldsEveryItemInOrder();
     void everyItemGoesWithItsBar();
     void accessorsFindNestedItemsTypedByKind();
     void accessorsReturnTheBarsOwnItems();
@@ -49,7 +49,7 @@ void MenuTest::cleanup() {
     vexa::test::destroyAllWindows();
 }
 
-void MenuTest::treeMatchesItsTable_data() {
+void MenuTest::treeHoldsEveryItemInOrder_data() {
     QTest::addColumn<int>("position");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
@@ -86,7 +86,7 @@ void MenuTest::treeMatchesItsTable_data() {
     row("UntitledMenu4", "", "", "MenuItem", false, 0);
 }
 
-void MenuTest::treeMatchesItsTable() {
+void MenuTest::treeHoldsEveryItemInOrder() {
     QFETCH(int, position);
     QFETCH(QString, name);
     QFETCH(QString, caption);
