@@ -17,7 +17,7 @@ declare -A may=(
   [version]=""
   [tests]="app calculator windows menus toolkit core version"
   [bench]="app calculator windows menus toolkit core version"
-  [fuzz]="core"
+  [fuzz]="calculator core"
 )
 
 declare -A folders=()
