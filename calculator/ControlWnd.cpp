@@ -112,9 +112,11 @@ QLineEdit* makeResult(QWidget* parent) {
 }
 
 // Captions are read-only, borderless text fields that never take the focus.
-QLineEdit* makeCaption(QWidget* parent, const char* name, int top, const QString& text) {
-    auto* caption = makeField(parent, name, {45, top, 231, 24}, systemFont(16, true));
-    caption->setText(text);
+toolkit::Caption* makeCaption(QWidget* parent, const char* name, int top, const QString& text) {
+    auto* caption = new toolkit::Caption(text, parent);
+    caption->setObjectName(name);
+    caption->setGeometry(45, top, 231, 24);
+    caption->setFont(systemFont(16, true));
     caption->setReadOnly(true);
     caption->setFrame(false);
     caption->setFocusPolicy(Qt::NoFocus);
@@ -128,8 +130,9 @@ QLineEdit* makeCaption(QWidget* parent, const char* name, int top, const QString
     return caption;
 }
 
-QLineEdit* makeHiddenCaption(QWidget* parent, const char* name, int top, const QString& text) {
-    QLineEdit* caption = makeCaption(parent, name, top, text);
+toolkit::Caption* makeHiddenCaption(QWidget* parent, const char* name, int top,
+                                    const QString& text) {
+    toolkit::Caption* caption = makeCaption(parent, name, top, text);
     caption->hide();
     return caption;
 }
@@ -174,13 +177,17 @@ ControlWnd::ControlWnd()
       MaxFld_(makeHiddenCaption(content(), "MaxFld", 279, "Maximum Validity")),
       Line1_(makeLine(content())), Canvas1_(makeLogo(content())),
       AFld_(makeInput(content(), "AFld", 196, "Reliability of Test A")),
-      BFld_(makeInput(content(), "BFld", 232, "Reliability of Test B")) {
+      BFld_(makeInput(content(), "BFld", 232, "Reliability of Test B")),
+      ResultNotice_(new toolkit::Notice(this)) {
     connect(CalcBtn_, &QPushButton::clicked, this, &ControlWnd::CalcBtn_Action);
     connect(ClearBtn_, &QPushButton::clicked, this, &ControlWnd::ClearBtn_Action);
     connect(QBtn_, &QPushButton::pressed, this, &ControlWnd::QBtn_MouseDown);
     for (QLineEdit* input : {AFld_, BFld_})
         connect(input, &QLineEdit::returnPressed, CalcBtn_, &QPushButton::click);
     setTabOrder(AFld_, BFld_);
+    TextField1_->setBuddy(AFld_);
+    TextField2_->setBuddy(BFld_);
+    MaxFld_->setBuddy(DiffFld_);
     AFld_->setFocus();
     AddMenuHandlers();
 }
@@ -209,6 +216,7 @@ void ControlWnd::CalcBtn_Action() {
         DiffFld_->show();
         MaxFld_->show();
         DiffFld_->setText(text);
+        ResultNotice_->announce(QStringLiteral("%1 %2").arg(MaxFld_->text(), text));
         break;
     }
 }
@@ -217,6 +225,7 @@ void ControlWnd::ClearBtn_Action() {
     DiffFld_->setEnabled(false);
     DiffFld_->hide();
     MaxFld_->hide();
+    ResultNotice_->withdraw();
     AFld_->setText(QString());
     BFld_->setText(QString());
     AFld_->setFocus();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolkit/Accessibility.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Window.h"
 
@@ -55,13 +56,15 @@ private:
     QLabel* const copyright_;
     QPushButton* const QBtn_;
     QLineEdit* const DiffFld_;
-    QLineEdit* const TextField1_;
-    QLineEdit* const TextField2_;
-    QLineEdit* const MaxFld_;
+    toolkit::Caption* const TextField1_;
+    toolkit::Caption* const TextField2_;
+    toolkit::Caption* const MaxFld_;
     toolkit::Line* const Line1_;
     toolkit::Canvas* const Canvas1_;
     QLineEdit* const AFld_;
     QLineEdit* const BFld_;
+    // Says each new result to assistive technology; not one of the window's controls.
+    toolkit::Notice* const ResultNotice_;
 };
 
 } // namespace vexa

@@ -27,6 +27,29 @@ void type(QWidget* widget, const QString& text) {
     }
 }
 
+// Each showing of the calculator's notice for assistive technology, by what it says: a screen
+// reader speaks a notification when it is shown.
+class NoticesShown : public QObject {
+public:
+    explicit NoticesShown(ControlWnd* window)
+        : notice_(window->findChild<vexa::toolkit::Notice*>()) {
+        notice_->installEventFilter(this);
+    }
+    const QStringList& said() const { return said_; }
+    vexa::toolkit::Notice* notice() const { return notice_; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            said_ << notice_->accessibleName();
+        return false;
+    }
+
+private:
+    vexa::toolkit::Notice* notice_;
+    QStringList said_;
+};
+
 } // namespace
 
 class ControlWndTest : public QObject {
@@ -43,6 +66,9 @@ private slots:
     void captionsLineUpAndShowWhole();
     void onlyTheInputFieldsAreTabStops();
     void accessibleNames();
+    void captionsReadAsLabelsOfTheirFields_data();
+    void captionsReadAsLabelsOfTheirFields();
+    void resultIsAnnouncedWithoutMovingTheFocus();
 
     void calculateShowsTheResult_data();
     void calculateShowsTheResult();
@@ -241,6 +267,61 @@ void ControlWndTest::accessibleNames() {
     QCOMPARE(window->BFld()->accessibleName(), QStringLiteral("Reliability of Test B"));
     QCOMPARE(window->DiffFld()->accessibleName(), QStringLiteral("Maximum Validity"));
     QCOMPARE(window->QBtn()->accessibleName(), QStringLiteral("Formula help"));
+}
+
+void ControlWndTest::captionsReadAsLabelsOfTheirFields_data() {
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("TextField1") << "TextField1"
+                                << "AFld";
+    QTest::newRow("TextField2") << "TextField2"
+                                << "BFld";
+    QTest::newRow("MaxFld") << "MaxFld"
+                            << "DiffFld";
+}
+
+void ControlWndTest::captionsReadAsLabelsOfTheirFields() {
+    QFETCH(QString, caption);
+    QFETCH(QString, field);
+    auto* captionField = window->content()->findChild<QLineEdit*>(caption);
+    QAccessibleInterface* label = QAccessible::queryAccessibleInterface(captionField);
+    QAccessibleInterface* labelled =
+        QAccessible::queryAccessibleInterface(window->content()->findChild<QLineEdit*>(field));
+
+    QCOMPARE(label->role(), QAccessible::StaticText);
+    QCOMPARE(label->text(QAccessible::Name), captionField->text());
+    const auto relations = label->relations(QAccessible::Labelled);
+    QCOMPARE(relations.size(), 1);
+    QCOMPARE(relations.constFirst().first, labelled);
+    QCOMPARE(relations.constFirst().second, QAccessible::Labelled);
+    // Still the text field the eye sees.
+    QVERIFY(qobject_cast<QLineEdit*>(captionField)->isReadOnly());
+}
+
+void ControlWndTest::resultIsAnnouncedWithoutMovingTheFocus() {
+    NoticesShown reader(window);
+    QCOMPARE(QAccessible::queryAccessibleInterface(reader.notice())->role(),
+             QAccessible::Notification);
+    QTest::keyClicks(window->AFld(), ".86");
+    QTest::keyClick(window->AFld(), Qt::Key_Tab);
+    QTest::keyClicks(window->BFld(), ".40");
+    QTest::keyClick(window->BFld(), Qt::Key_Return);
+    QCOMPARE(reader.said(), QStringList({"Maximum Validity .587"}));
+    QCOMPARE(QApplication::focusWidget(), window->BFld());
+
+    // The same result again is news again; a refused value is told by its message box alone.
+    QTest::keyClick(window->BFld(), Qt::Key_Return);
+    window->BFld()->setText(".5");
+    QTest::keyClick(window->BFld(), Qt::Key_Return);
+    window->AFld()->clear();
+    vexa::test::MessageBoxAnswerer answerer;
+    window->CalcBtn()->click();
+    QCOMPARE(answerer.answered(), 1);
+    QCOMPARE(reader.said(), QStringList({"Maximum Validity .587", "Maximum Validity .587",
+                                         "Maximum Validity .656"}));
+    QVERIFY(reader.notice()->isVisible());
+    window->ClearBtn()->click();
+    QVERIFY(reader.notice()->isHidden()); // withdrawn with the result
 }
 
 void ControlWndTest::calculateShowsTheResult_data() {

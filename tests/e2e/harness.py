@@ -376,6 +376,14 @@ def role_named(role, name=None):
     return lambda node: node.getRoleName() == role and (name is None or node.name == name)
 
 
+def label_targets(label):
+    """The objects a label is the label of, by its label-for relations."""
+    pyatspi = _pyatspi()
+    return [relation.getTarget(i) for relation in label.getRelationSet()
+            if relation.getRelationType() == pyatspi.RELATION_LABEL_FOR
+            for i in range(relation.getNTargets())]
+
+
 def do_action(accessible, name):
     """Runs the named action of the Action interface, as a screen reader does."""
     action = accessible.queryAction()

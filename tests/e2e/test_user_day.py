@@ -258,10 +258,12 @@ class CalculationTest(VexaTestCase):
                          f"the result {expected!r}")
                 result = self.field(RESULT)
                 self.assertTrue(has_state(result, "READ_ONLY"))
-                caption = find_one(self.vexa.window(CALCULATOR),
-                                   lambda n: n.name == "" and n.getRoleName() == "text"
-                                   and text_of(n) == RESULT, "result caption")
-                self.assertTrue(has_state(caption, "SHOWING"))
+                # Each caption is read as the label of its field.
+                for name in (FIELD_A, FIELD_B, RESULT):
+                    caption = self.vexa.control(self.vexa.window(CALCULATOR), "label", name)
+                    self.assertTrue(has_state(caption, "SHOWING"))
+                    self.assertEqual([(target.getRoleName(), target.name) for target
+                                      in harness.label_targets(caption)], [("text", name)])
 
                 self.click_button(CALCULATOR, "Clear")
                 wait_for(lambda: not has_state(self.field(RESULT), "SHOWING"),

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QWidget>
+
+namespace vexa::toolkit {
+
+// A caption drawn as a read-only, borderless text field. Assistive technology reads it as the
+// label it is, of the field given as its buddy.
+class Caption : public QLineEdit {
+    Q_OBJECT
+
+public:
+    Caption(const QString& text, QWidget* parent);
+
+    void setBuddy(QWidget* field) { buddy_ = field; }
+    QWidget* buddy() const { return buddy_; }
+
+private:
+    QPointer<QWidget> buddy_;
+};
+
+// News for assistive technology that appears without the keyboard focus moving, such as a
+// result: a notification, posted anew by each announce(). It draws nothing; what it says is
+// shown on screen by other controls.
+class Notice : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit Notice(QWidget* parent);
+
+    void announce(const QString& text);
+    void withdraw();
+};
+
+} // namespace vexa::toolkit
