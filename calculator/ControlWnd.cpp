@@ -104,7 +104,9 @@ QLineEdit* makeResult(QWidget* parent) {
     // Read-only, so with no length limit, which is for typing: the program's own result,
     // 1.000 included, shows whole.
     result->setReadOnly(true);
-    result->setFocusPolicy(Qt::NoFocus);
+    // Tab reaches the shown result, and reaching it selects its text: the keyboard's way to see
+    // where the focus is and to copy the result. A click leaves the focus where it was.
+    result->setFocusPolicy(Qt::TabFocus);
     result->setAccessibleName(QStringLiteral("Maximum Validity"));
     setColours(result, QColor(0xE6, 0xE6, 0xE6), Qt::black);
     result->hide();
@@ -185,6 +187,7 @@ ControlWnd::ControlWnd()
     for (QLineEdit* input : {AFld_, BFld_})
         connect(input, &QLineEdit::returnPressed, CalcBtn_, &QPushButton::click);
     setTabOrder(AFld_, BFld_);
+    setTabOrder(BFld_, DiffFld_);
     TextField1_->setBuddy(AFld_);
     TextField2_->setBuddy(BFld_);
     MaxFld_->setBuddy(DiffFld_);

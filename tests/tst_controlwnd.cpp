@@ -69,6 +69,7 @@ private slots:
     void captionsReadAsLabelsOfTheirFields_data();
     void captionsReadAsLabelsOfTheirFields();
     void resultIsAnnouncedWithoutMovingTheFocus();
+    void tabReachesTheShownResult();
 
     void calculateShowsTheResult_data();
     void calculateShowsTheResult();
@@ -322,6 +323,36 @@ void ControlWndTest::resultIsAnnouncedWithoutMovingTheFocus() {
     QVERIFY(reader.notice()->isVisible());
     window->ClearBtn()->click();
     QVERIFY(reader.notice()->isHidden()); // withdrawn with the result
+}
+
+void ControlWndTest::tabReachesTheShownResult() {
+    QLineEdit* result = window->DiffFld();
+    const QPalette look = result->palette();
+    QTest::keyClicks(window->AFld(), ".86");
+    QTest::keyClicks(window->BFld(), ".40");
+    window->BFld()->setFocus();
+    QTest::keyClick(window->BFld(), Qt::Key_Return);
+
+    QTest::keyClick(window->BFld(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), result);
+    QCOMPARE(result->selectedText(), QStringLiteral(".587"));
+    QGuiApplication::clipboard()->clear();
+    QTest::keySequence(result, QKeySequence::Copy);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral(".587"));
+    QTest::keyClicks(result, "9");
+    QTest::keyClick(result, Qt::Key_Backspace);
+    QCOMPARE(result->text(), QStringLiteral(".587"));
+    QTest::keyClick(result, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), window->AFld());
+    QTest::keyClick(window->AFld(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), result);
+
+    // A click leaves the focus where it is; the look is the one the field always had.
+    window->BFld()->setFocus();
+    QTest::mouseClick(result, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), window->BFld());
+    QCOMPARE(result->palette(), look);
+    QVERIFY(result->isReadOnly());
 }
 
 void ControlWndTest::calculateShowsTheResult_data() {

@@ -248,6 +248,10 @@ class Desktop:
                                         timeout=COMMAND_TIMEOUT).returncode != 0,
                  f"the {selection} selection to have no owner")
 
+    def clipboard(self):
+        """The text the clipboard holds; fails while no program offers one."""
+        return run(["xclip", "-selection", "clipboard", "-o"], self.env)
+
     # Another program -----------------------------------------------------------------------------
 
     def start_other_program(self, title="Another program"):

@@ -271,6 +271,35 @@ class CalculationTest(VexaTestCase):
                 self.wait_text(FIELD_A, "")
                 self.wait_text(FIELD_B, "")
 
+    def test_keyboard_reaches_and_copies_the_result(self):
+        self.start_calculator()
+        wait_for(lambda: has_state(self.field(FIELD_A), "FOCUSED"), "A to have the focus")
+        DESKTOP.type(".86")
+        DESKTOP.key("Tab")
+        DESKTOP.type(".40")
+        DESKTOP.key("Return")
+        wait_for(lambda: text_of(self.field(RESULT)) == ".587"
+                 and has_state(self.field(RESULT), "SHOWING"), "the result")
+        self.assertTrue(has_state(self.field(FIELD_B), "FOCUSED"))  # where Enter left it
+
+        # A, B, the result, A again; reaching the result selects it, and Ctrl+C copies it.
+        DESKTOP.key("Tab")
+        wait_for(lambda: has_state(self.field(RESULT), "FOCUSED"), "Tab to reach the result")
+        result = self.field(RESULT)
+        self.assertEqual(result.queryText().getSelection(0), (0, 4))
+        self.assertTrue(has_state(result, "READ_ONLY"))
+        DESKTOP.key("ctrl+c")
+        wait_for(lambda: DESKTOP.clipboard() == ".587", "the clipboard to hold '.587'")
+        DESKTOP.key("Tab")
+        wait_for(lambda: has_state(self.field(FIELD_A), "FOCUSED"), "Tab to go back to A")
+
+        # With the result hidden, Tab moves between A and B alone.
+        DESKTOP.key("Escape")
+        wait_for(lambda: not has_state(self.field(RESULT), "SHOWING"), "Clear")
+        for field in (FIELD_B, FIELD_A, FIELD_B):
+            DESKTOP.key("Tab")
+            wait_for(lambda: has_state(self.field(field), "FOCUSED"), f"Tab to reach {field!r}")
+
     def test_fields_take_a_point_and_four_digits(self):
         rows = [
             ("four digits", ".8600", ".8600"),
