@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFontDatabase>
+#include <QKeyEvent>
 
 namespace vexa {
 namespace {
@@ -186,6 +187,9 @@ ControlWnd::ControlWnd()
     connect(QBtn_, &QPushButton::pressed, this, &ControlWnd::QBtn_MouseDown);
     for (QLineEdit* input : {AFld_, BFld_})
         connect(input, &QLineEdit::returnPressed, CalcBtn_, &QPushButton::click);
+    // The focus is always in one of these: they get the key releases.
+    for (QLineEdit* field : {AFld_, BFld_, DiffFld_})
+        field->installEventFilter(this);
     setTabOrder(AFld_, BFld_);
     setTabOrder(BFld_, DiffFld_);
     TextField1_->setBuddy(AFld_);
@@ -242,6 +246,36 @@ bool ControlWnd::QBtn_MouseDown() {
 void ControlWnd::AddMenuHandlers() {
     AddMenuHandler(instance::AboutMenuItem(), &ControlWnd::AboutMenuItem_Action);
     AddMenuHandler(instance::AboutVexa(), &ControlWnd::AboutVexa_Action);
+}
+
+bool ControlWnd::isClearKey(const QKeyEvent* key) const {
+    return ClearBtn_->shortcut().matches(QKeySequence(key->keyCombination())) ==
+           QKeySequence::ExactMatch;
+}
+
+bool ControlWnd::event(QEvent* event) {
+    // Escape clears on a fresh press only. Held down to close a message box, it repeats into
+    // this window once the box is gone. Qt marks most repeats; on X11 a repeat that reaches Qt
+    // as a release and a press of the same moment can come unmarked, told apart here by its
+    // time (where it has one: events made by the program itself carry none).
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool sameMoment = key->timestamp() != 0 && key->timestamp() == clearKeyReleasedAt_;
+        if (isClearKey(key) && (key->isAutoRepeat() || sameMoment)) {
+            event->accept();
+            return true;
+        }
+    }
+    return Window::event(event);
+}
+
+bool ControlWnd::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyRelease) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (isClearKey(key))
+            clearKeyReleasedAt_ = key->timestamp();
+    }
+    return Window::eventFilter(watched, event);
 }
 
 void ControlWnd::Event_Close() {

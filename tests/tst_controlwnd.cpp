@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMenuBar>
@@ -25,6 +26,22 @@ void type(QWidget* widget, const QString& text) {
             QTest::sendKeyEvent(QTest::Click, widget, Qt::Key(c.unicode()), QString(c),
                                 Qt::NoModifier);
     }
+}
+
+// A key pressed as the platform delivers it, at a moment in milliseconds: first offered to the
+// shortcuts, then, if none took it, to the widget.
+void press(QWidget* widget, Qt::Key key, bool autoRepeat, ulong moment) {
+    if (qt_sendShortcutOverrideEvent(widget, moment, key, Qt::NoModifier, {}, autoRepeat))
+        return;
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, QString(), autoRepeat);
+    event.setTimestamp(moment);
+    QApplication::sendEvent(widget, &event);
+}
+
+void release(QWidget* widget, Qt::Key key, ulong moment) {
+    QKeyEvent event(QEvent::KeyRelease, key, Qt::NoModifier);
+    event.setTimestamp(moment);
+    QApplication::sendEvent(widget, &event);
 }
 
 // Each showing of the calculator's notice for assistive technology, by what it says: a screen
@@ -70,6 +87,8 @@ private slots:
     void captionsReadAsLabelsOfTheirFields();
     void resultIsAnnouncedWithoutMovingTheFocus();
     void tabReachesTheShownResult();
+    void heldEscapeDoesNotClear_data();
+    void heldEscapeDoesNotClear();
 
     void calculateShowsTheResult_data();
     void calculateShowsTheResult();
@@ -353,6 +372,39 @@ void ControlWndTest::tabReachesTheShownResult() {
     QCOMPARE(QApplication::focusWidget(), window->BFld());
     QCOMPARE(result->palette(), look);
     QVERIFY(result->isReadOnly());
+}
+
+void ControlWndTest::heldEscapeDoesNotClear_data() {
+    QTest::addColumn<ulong>("releasedAt"); // of the Escape before
+    QTest::addColumn<bool>("autoRepeat");
+    QTest::addColumn<bool>("cleared");
+    QTest::newRow("fresh press") << 100ul << false << true;
+    QTest::newRow("repeat marked as such") << 100ul << true << false;
+    // X11 repeats a held key as a release and a press of the same moment; Qt misses some.
+    QTest::newRow("repeat as a release and a press at once") << 200ul << false << false;
+}
+
+void ControlWndTest::heldEscapeDoesNotClear() {
+    QFETCH(ulong, releasedAt);
+    QFETCH(bool, autoRepeat);
+    QFETCH(bool, cleared);
+    // Escape held to close the message box of an empty A repeats into the calculator.
+    window->BFld()->setText(".40");
+    vexa::test::MessageBoxAnswerer answerer;
+    window->CalcBtn()->click();
+    QCOMPARE(answerer.answered(), 1);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QSignalSpy clears(window->ClearBtn(), &QAbstractButton::clicked);
+
+    release(window->AFld(), Qt::Key_Escape, releasedAt);
+    press(window->AFld(), Qt::Key_Escape, autoRepeat, 200);
+    if (cleared)
+        QTRY_COMPARE(clears.count(), 1);
+    else
+        QTest::qWait(QApplication::doubleClickInterval()); // as long as a click takes to land
+    QCOMPARE(clears.count(), cleared ? 1 : 0);
+    QCOMPARE(window->BFld()->text(), cleared ? QString() : QStringLiteral(".40"));
 }
 
 void ControlWndTest::calculateShowsTheResult_data() {

@@ -210,6 +210,14 @@ class Desktop:
     def key(self, *keys):
         self.xdotool("key", "--clearmodifiers", *keys)
 
+    def hold(self, key, seconds):
+        """Holds a key down for a while, long enough for the X server to repeat it."""
+        self.xdotool("keydown", "--clearmodifiers", key)
+        try:
+            time.sleep(seconds)
+        finally:
+            self.xdotool("keyup", key)
+
     def type(self, text):
         if text:
             # From standard input, so that text starting with "-" is not taken for an option.

@@ -300,6 +300,24 @@ class CalculationTest(VexaTestCase):
             DESKTOP.key("Tab")
             wait_for(lambda: has_state(self.field(field), "FOCUSED"), f"Tab to reach {field!r}")
 
+    def test_holding_escape_to_close_a_message_keeps_the_fields(self):
+        self.start_calculator()
+        self.type_into(FIELD_B, ".40")
+        self.wait_text(FIELD_B, ".40")
+        DESKTOP.key("Return")  # A is empty: a message
+        wait_for(lambda: [w for w in self.vexa.windows("alert") if has_state(w, "SHOWING")],
+                 "a message box")
+        # Held past the key-repeat delay: the press closes the box, the repeats reach the
+        # calculator.
+        DESKTOP.hold("Escape", 1.5)
+        wait_for(lambda: has_state(self.field(FIELD_A), "FOCUSED"), "A to have the focus")
+        # Keys arrive in order: once the 5 is in, every repeat of Escape has been handled.
+        DESKTOP.type("5")
+        wait_for(lambda: text_of(self.field(FIELD_A)) == ".5"
+                 or text_of(self.field(FIELD_B)) != ".40", "the 5 in A, or B emptied")
+        self.assertEqual(text_of(self.field(FIELD_B)), ".40")
+        self.assertEqual(text_of(self.field(FIELD_A)), ".5")
+
     def test_fields_take_a_point_and_four_digits(self):
         rows = [
             ("four digits", ".8600", ".8600"),
