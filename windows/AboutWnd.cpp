@@ -68,6 +68,8 @@ QTimer* makeTimer(QObject* window) {
 AboutWnd::AboutWnd()
     : Window(settings()), StaticText5_(makeNotice(content())), Canvas1_(makeLogo(content())),
       Timer1_(makeTimer(this)) {
+    // The title stays empty; a screen reader names the window after the command that shows it.
+    setAccessibleName(QStringLiteral("About Vexa"));
     auto* layout = new toolkit::AnchoredLayout(content(), DesignSize);
     // Held to the bottom at its own height: anchored to the top as well, it would grow under
     // the growing logo and the notice would disappear behind the picture.

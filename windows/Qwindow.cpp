@@ -28,6 +28,7 @@ toolkit::WindowSettings settings() {
 toolkit::TextArea* makeText(QWidget* area) {
     auto* text = new toolkit::TextArea(area);
     text->setObjectName("StaticText1");
+    text->setAccessibleName(QStringLiteral("Explanation of the formula"));
     text->setAcceptRichText(false);
     text->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

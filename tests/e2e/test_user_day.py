@@ -29,7 +29,7 @@ MESSAGE_B = "Reliability for Test B must range from .0001 to .9999"
 FIELD_A = "Reliability of Test A"
 FIELD_B = "Reliability of Test B"
 RESULT = "Maximum Validity"
-SPLASH = ""  # the splash has no title
+SPLASH = "About Vexa"  # the splash's name for screen readers; its title is empty
 CALCULATOR = "Vexa"
 FORMULA = "Formula"
 
