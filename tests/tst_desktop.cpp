@@ -2,18 +2,29 @@
 #include "windows/Qwindow.h"
 
 #include <QAccessible>
+#include <QImage>
+#include <QMenuBar>
+#include <QPalette>
 
 using vexa::ControlWnd;
 
-// How the windows meet the user's desktop: the names a screen reader reads.
+// How the windows meet the user's desktop: the names a screen reader reads, and the colour
+// scheme the desktop sets.
 class DesktopTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void cleanup();
 
     void everyWindowAndAreaIsNamed_data();
     void everyWindowAndAreaIsNamed();
+    void darkSchemeGivesWholeWindows_data();
+    void darkSchemeGivesWholeWindows();
+    void lightSchemeIsFollowed();
+
+private:
+    QPalette desktopPalette;
 };
 
 namespace {
@@ -36,8 +47,15 @@ QMainWindow* open(const QString& window) {
 
 } // namespace
 
+void DesktopTest::initTestCase() {
+    desktopPalette = QApplication::palette();
+    // A text cursor that blinks would make two pictures of one window differ.
+    QApplication::setCursorFlashTime(0);
+}
+
 void DesktopTest::cleanup() {
     vexa::test::destroyAllWindows();
+    QApplication::setPalette(desktopPalette);
 }
 
 void DesktopTest::everyWindowAndAreaIsNamed_data() {
@@ -68,6 +86,33 @@ void DesktopTest::everyWindowAndAreaIsNamed() {
     QCOMPARE(QAccessible::queryAccessibleInterface(target)->text(QAccessible::Name), name);
     if (window == "About")
         QCOMPARE(shown->windowTitle(), QString()); // the title stays empty
+}
+
+void DesktopTest::darkSchemeGivesWholeWindows_data() {
+    QTest::addColumn<QString>("window");
+    for (const char* window : {"calculator", "About", "Formula"})
+        QTest::newRow(window) << window;
+}
+
+void DesktopTest::darkSchemeGivesWholeWindows() {
+    QFETCH(QString, window);
+    // The window keeps its fixed white body, fields and text: under a dark scheme it must look
+    // as it does under the light one, not a white slab with a dark menu bar and dark buttons.
+    const QImage light = open(window)->grab().toImage();
+    vexa::test::destroyAllWindows();
+    QApplication::setPalette(QPalette(QColor(0x35, 0x35, 0x35)));
+    QCOMPARE(open(window)->grab().toImage(), light);
+}
+
+void DesktopTest::lightSchemeIsFollowed() {
+    // A light scheme of the user's own is left as it is.
+    const QColor sand(0xF0, 0xE6, 0xD2);
+    QApplication::setPalette(QPalette(sand));
+    for (const char* window : {"calculator", "About", "Formula"}) {
+        QMainWindow* shown = open(window);
+        QCOMPARE(shown->menuBar()->palette().color(QPalette::Window), sand);
+        vexa::test::destroyAllWindows();
+    }
 }
 
 VEXA_TEST_MAIN(DesktopTest)

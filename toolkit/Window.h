@@ -68,6 +68,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    void matchSchemeToBackground();
+
     QWidget* content_;
 };
 
