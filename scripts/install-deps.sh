@@ -15,9 +15,10 @@ group_run=(
 # Making the .deb (CPack's dependency scan uses dpkg-shlibdeps and file); check-deb.sh makes
 # it from a clean clone.
 group_package=(dpkg-dev file git)
-# The tests, the checks behind them and the fuzzer.
+# The tests, the checks behind them and the fuzzer; Orca is the screen reader whose speech the
+# end-to-end tests read.
 group_test=(
-  dbus at-spi2-core python3-pyatspi xclip locales-all
+  dbus at-spi2-core python3-pyatspi xclip locales-all orca speech-dispatcher
   clang-format git
   binutils-mingw-w64-x86-64 python3-pefile appstream desktop-file-utils
   lintian devscripts

@@ -8,11 +8,15 @@ own and is ended by its process-group id, also when a test fails.
 
 import contextlib
 import os
+import re
+import select
 import shutil
 import signal
 import subprocess
 import tempfile
+import threading
 import time
+import tty
 
 # Upper bounds only: a slow machine (a sanitizer build, two busy cores) waits longer, never fails
 # sooner than these.
@@ -484,3 +488,93 @@ class Vexa:
 
     def control(self, window, role, name):
         return find_one(window, role_named(role, name), f"{role} {name!r}")
+
+
+# A screen reader ---------------------------------------------------------------------------------
+
+ORCA = "/usr/bin/orca"
+# Orca writes every line it would speak into its debug log, spoken or not, followed by the voice
+# it would use.
+SPOKEN_LINE = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: voice=\w+)? ?(?:\{.*\}|None)?$")
+
+
+class ScreenReaderUnavailable(RuntimeError):
+    pass
+
+
+class ScreenReader:
+    """Orca on the desktop's accessibility bus, with empty preferences and no braille, read back
+    from its debug log. Orca ends every other Orca of the user it sees (--replace), and refuses
+    to start beside one without it: it is run in a process namespace of its own, where it sees
+    no other, so that neither a screen reader the user relies on nor another test run's is hit.
+    """
+
+    def __init__(self, desktop):
+        prefs = tempfile.mkdtemp(prefix="orca-prefs-", dir=desktop.scratch)
+        self.log_path = os.path.join(desktop.scratch, "orca-speech.log")
+        if not os.access(ORCA, os.X_OK):
+            raise ScreenReaderUnavailable(f"{ORCA} is not installed (scripts/install-deps.sh test"
+                                          " installs it)")
+        private = ["unshare", "--pid", "--fork", "--mount-proc", "--kill-child"]
+        if os.geteuid() != 0:
+            private[1:1] = ["--user", "--map-root-user"]
+        try:
+            probe = subprocess.run(private + ["true"], capture_output=True, text=True,
+                                   timeout=COMMAND_TIMEOUT)
+            refusal = probe.stderr.strip() if probe.returncode != 0 else None
+        except OSError as error:
+            refusal = str(error)
+        if refusal is not None:
+            raise ScreenReaderUnavailable(f"no process namespace of its own for Orca ({refusal})")
+        # Orca's log is block-buffered in a file, so its last lines would wait for more to come;
+        # written to a terminal, each line arrives as it is written, and is copied to the file.
+        self._terminal, terminal = os.openpty()
+        tty.setraw(terminal)
+        self._stop = threading.Event()
+        self._copier = threading.Thread(target=self._copy_log, args=(terminal,), daemon=True)
+        self._copier.start()
+        self.process = desktop._spawn(private + [ORCA, "--replace", "-d", "braille", "-u", prefs,
+                                                 "--debug-file", os.ttyname(terminal)],
+                                      desktop.env)
+        try:
+            wait_for(lambda: self.process.poll() is None and self.lines(), "Orca to speak",
+                     timeout=DEFAULT_TIMEOUT * 2)
+        except Timeout as error:
+            self.close()
+            raise ScreenReaderUnavailable(f"Orca did not start ({error})") from None
+
+    def _copy_log(self, terminal):
+        # The terminal stays open here: with no end open, reading would fail before Orca opens it.
+        with open(self.log_path, "ab") as log:
+            while not self._stop.is_set():
+                if select.select([self._terminal], [], [], POLL_INTERVAL)[0]:
+                    log.write(os.read(self._terminal, 65536))
+                    log.flush()
+        os.close(terminal)
+        os.close(self._terminal)
+
+    def lines(self):
+        """Everything said so far, one utterance a line."""
+        try:
+            with open(self.log_path, encoding="utf-8", errors="replace") as log:
+                return [m.group(1) for m in map(SPOKEN_LINE.search, log) if m]
+        except OSError:
+            return []
+
+    def mark(self):
+        return len(self.lines())
+
+    def said_since(self, mark):
+        return self.lines()[mark:]
+
+    def wait_said(self, expected, since, what=None, timeout=DEFAULT_TIMEOUT):
+        """Waits until a line said after `since` contains `expected`; returns those lines."""
+        def said():
+            lines = self.said_since(since)
+            return lines if any(expected in line for line in lines) else None
+        return wait_for(said, what or f"Orca to say {expected!r}", timeout)
+
+    def close(self):
+        end_group(self.process)
+        self._stop.set()
+        self._copier.join()

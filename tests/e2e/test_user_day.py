@@ -553,6 +553,75 @@ class PasteTest(VexaTestCase):
                     self.assert_still_serving(before)
 
 
+class ScreenReaderTest(VexaTestCase):
+    """What Orca, Debian's screen reader, says to a user who cannot see the screen."""
+
+    @classmethod
+    def setUpClass(cls):
+        try:
+            cls.reader = harness.ScreenReader(DESKTOP)
+        except harness.ScreenReaderUnavailable as error:
+            raise unittest.SkipTest(f"Orca cannot start here: {error}") from None
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.reader.close()
+
+    def said(self, expected, since, what):
+        """Waits for a line with `expected` said after `since`; fails with what was said."""
+        try:
+            return self.reader.wait_said(expected, since, what)
+        except harness.Timeout as error:
+            self.fail(f"{error}; Orca said: {self.reader.said_since(since)}")
+
+    def test_a_session_as_heard(self):
+        said = self.reader.mark()
+        vexa = self.start()
+        vexa.wait_shown(SPLASH)
+        self.said("About Vexa frame", said, "the splash announced by its name")
+        DESKTOP.key("space")
+        vexa.wait_shown(CALCULATOR)
+        self.said("Reliability of Test A text", said, "the calculator with the focus in A")
+
+        # Typed, and Enter: the result is said once, the focus staying in B.
+        said = self.reader.mark()
+        DESKTOP.type(".86")
+        DESKTOP.key("Tab")
+        DESKTOP.type(".40")
+        DESKTOP.key("Return")
+        self.said("Maximum Validity .587", said, "the result")
+        self.assertTrue(has_state(self.field(FIELD_B), "FOCUSED"))
+        # The same result again is said again.
+        DESKTOP.key("Return")
+        wait_for(lambda: sum("Maximum Validity .587" in line
+                             for line in self.reader.said_since(said)) == 2,
+                 "the result said a second time")
+
+        # Tab reaches the result, read as what it is.
+        DESKTOP.key("Tab")
+        self.said("Maximum Validity read only text", said, "the result reached by Tab")
+
+        # The Formula window and its text, by name. Orca speaks in the order things happen:
+        # once this is said, no third saying of the result is on its way.
+        DESKTOP.key("F1")
+        vexa.wait_shown(FORMULA)
+        self.said("Explanation of the formula text", said, "the Formula text by its name")
+        self.assertEqual(sum("Maximum Validity .587" in line
+                             for line in self.reader.said_since(said)), 2,
+                         self.reader.said_since(said))
+
+        # A value out of range: the message, read out by the alert.
+        DESKTOP.click(self.free_point_of(vexa.window(CALCULATOR)))
+        vexa.wait_shown(CALCULATOR)
+        DESKTOP.key("Escape")
+        wait_for(lambda: text_of(self.field(FIELD_B)) == "", "Clear")
+        said = self.reader.mark()
+        DESKTOP.key("Return")
+        self.said(MESSAGE_A, said, "the message of the alert")
+        lines = self.reader.said_since(said)
+        self.assertIn("alert Vexa.", lines)
+
+
 class EndingTest(VexaTestCase):
     def test_quit_ends_with_status_zero(self):
         def menu_quit(calculator):
