@@ -137,7 +137,10 @@ if(MSVC)
     include(InstallRequiredSystemLibraries) # the Visual C++ runtime, for machines without it
 endif()
 
-# Packages: a .deb on Linux, a ZIP on Windows, a disk image with the bundle on macOS.
+# Packages: a .deb on Linux, a ZIP on Windows, a disk image with the bundle on macOS. Their time
+# stamps come from the last commit (SourceDate.cmake, which cpack reads).
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/SourceDate.cmake)
+set(CPACK_VEXA_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 set(CPACK_PACKAGE_NAME "${PROJECT_NAME}")
 set(CPACK_PACKAGE_VENDOR "${VEXA_MAKER_DOMAIN}")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
