@@ -137,8 +137,8 @@ if(MSVC)
     include(InstallRequiredSystemLibraries) # the Visual C++ runtime, for machines without it
 endif()
 
-# Packages: a .deb on Linux, a ZIP on Windows, a disk image with the bundle on macOS. Their time
-# stamps come from the last commit (SourceDate.cmake, which cpack reads).
+# Packages: a .deb on Linux, a ZIP and an installer on Windows, a disk image with the bundle on
+# macOS. Their time stamps come from the last commit (SourceDate.cmake, which cpack reads).
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/SourceDate.cmake)
 set(CPACK_VEXA_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 set(CPACK_PACKAGE_NAME "${PROJECT_NAME}")
@@ -156,8 +156,27 @@ set(CPACK_PACKAGE_CONTACT "${VEXA_AUTHOR} <${VEXA_MAKER_EMAIL}>")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY "${PROJECT_NAME}")
 set(CPACK_STRIP_FILES ON)
 if(WIN32)
-    set(CPACK_GENERATOR ZIP)
+    set(CPACK_GENERATOR ZIP NSIS)
     set(CPACK_PACKAGE_FILE_NAME "${PROJECT_NAME}-${PROJECT_VERSION}-win64")
+    # The installer's script is our own (windows/NSIS.template.in): a 64-bit installer for all
+    # users, one Start menu shortcut, the Uninstall key's values and nothing else in the registry.
+    set(CPACK_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR}/windows)
+    # Both packages list their files in one order, whichever folder they are made in.
+    set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/windows/InstallerFiles.cmake)
+    set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/windows/SortedZip.cmake)
+    set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+    # The application id names the Uninstall key: it stays the same from version to version, so
+    # that an update finds the installation it replaces.
+    set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY "${VEXA_APP_ID}")
+    set(CPACK_NSIS_DISPLAY_NAME "${PROJECT_NAME}")
+    set(CPACK_NSIS_UNINSTALL_NAME Uninstall)
+    set(CPACK_NSIS_INSTALLED_ICON_NAME "bin\\${PROJECT_NAME}.exe")
+    set(CPACK_NSIS_MUI_ICON ${VEXA_RC_ICON})
+    set(CPACK_NSIS_MUI_UNIICON ${VEXA_RC_ICON})
+    # The installer's version block reads like the program's.
+    set(CPACK_VEXA_SHORT_VERSION "${VEXA_SHORT_VERSION}")
+    set(CPACK_VEXA_STAGE_NAME "${VEXA_STAGE_NAME}")
+    set(CPACK_VEXA_CREDIT_LINE "${VEXA_CREDIT_LINE}")
 elseif(APPLE)
     set(CPACK_GENERATOR DragNDrop)
     set(CPACK_DMG_VOLUME_NAME "${PROJECT_NAME} ${VEXA_SHORT_VERSION}")

@@ -21,16 +21,18 @@ group_test=(
   dbus at-spi2-core python3-pyatspi xclip locales-all orca speech-dispatcher
   clang-format git
   binutils-mingw-w64-x86-64 python3-pefile appstream desktop-file-utils
-  lintian devscripts
+  lintian devscripts diffoscope-minimal
   python3-pil fonts-inter
   clang libclang-rt-dev
 )
 # The Windows program: the cross compiler, the source of Debian's Qt to build Qt for Windows
 # from (apt-get source needs dpkg-dev), Wine with its fonts to run it, tesseract to read its
-# screen back, DejaVu Sans for the widget tests' offscreen platform.
+# screen back, DejaVu Sans for the widget tests' offscreen platform; makensis for the installer,
+# strip-nondeterminism to sort the ZIP, lnkinfo to read the installer's shortcut back.
 group_windows=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 dpkg-dev xz-utils
   wine64 fonts-wine fonts-dejavu-core tesseract-ocr python3-pefile util-linux clang-format
+  nsis strip-nondeterminism liblnk-utils diffoscope-minimal
 )
 # The benchmarks.
 group_bench=(libbenchmark-dev hyperfine time libxcb-damage0-dev)
