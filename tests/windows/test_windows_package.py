@@ -1,7 +1,9 @@
 #!/usr/bin/python3
-"""The Windows package as a user gets it: the ZIP that CPack makes of a cross build, unpacked and
+"""The Windows packages as a user gets them: the ZIP that CPack makes of a cross build, unpacked and
 checked file by file, then Vexa.exe from it run under Wine on a virtual X desktop and driven with
-real input. Wine publishes no accessibility tree, so the screen is read back with OCR.
+real input; and the installer, run as an administrator deploys it on a Windows of its own (a new
+Wine prefix): installed, read back, used, installed over and uninstalled. Wine publishes no
+accessibility tree, so the screen is read back with OCR.
 
     /usr/bin/python3 tests/windows/test_windows_package.py BUILD_DIR SHOT_DIR [unittest options]
 
@@ -9,7 +11,9 @@ BUILD_DIR is a build of the windows preset; screenshots of each window go to SHO
 """
 
 import os
+import re
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -27,6 +31,11 @@ import pefile  # noqa: E402
 from harness import wait_for  # noqa: E402
 
 WINE_RUN = TESTS / "windows" / "wine-run.sh"
+WINESERVER = "/usr/lib/wine/wineserver"
+ICON = TESTS.parent / "resources" / "icons" / "Vexa.ico"
+RT_ICON = 3
+UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\org.vexacalc.Vexa"
+SHORTCUT = r"C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Vexa.lnk"
 CHECK_RESOURCES = TESTS / "packaging" / "check_windows_resources.py"
 # Wine's own builds of the Windows system DLLs: what a clean Windows has without our package.
 WINE_SYSTEM_DLLS = Path("/usr/lib/x86_64-linux-gnu/wine/x86_64-windows")
@@ -47,14 +56,25 @@ SCRATCH = None
 
 
 def setUpModule():
-    global PACKAGE, SCRATCH
+    global SCRATCH
     SCRATCH = Path(tempfile.mkdtemp(prefix="vexa-windows-"))
-    subprocess.run(["cpack", "-G", "ZIP", "-B", str(SCRATCH), "--config",
+
+
+def pack(generator):
+    """The package that CPack makes with the generator, in a folder of its own."""
+    folder = SCRATCH / generator
+    subprocess.run(["cpack", "-G", generator, "-B", str(folder), "--config",
                     str(BUILD_DIR / "CPackConfig.cmake")], check=True, capture_output=True)
-    (archive,) = SCRATCH.glob("*.zip")
-    with zipfile.ZipFile(archive) as package:
-        package.extractall(SCRATCH / "unpacked")
-    (PACKAGE,) = (SCRATCH / "unpacked").iterdir()
+    (package,) = (p for p in folder.iterdir() if p.is_file())
+    return package
+
+
+def unpack_zip():
+    global PACKAGE
+    if PACKAGE is None:
+        with zipfile.ZipFile(pack("ZIP")) as package:
+            package.extractall(SCRATCH / "unpacked")
+        (PACKAGE,) = (SCRATCH / "unpacked").iterdir()
 
 
 def tearDownModule():
@@ -69,6 +89,10 @@ def imported_dlls(path):
 
 
 class PackageTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        unpack_zip()
+
     def test_every_imported_dll_is_in_the_package_or_windows(self):
         """A DLL that is neither beside the program nor part of Windows stops it at start."""
         shipped = {p.name.lower(): p for p in PACKAGE.rglob("*") if p.suffix.lower() in (".dll", ".exe")}
@@ -123,16 +147,18 @@ def ocr(image, box, scale, *options):
                           capture_output=True, text=True, check=True).stdout
 
 
-class WineSessionTest(unittest.TestCase):
-    """One user's session with the packaged Vexa.exe, as on a clean Windows: nothing on the DLL
-    search path but what the package holds."""
+class Session:
+    """One user's session with a Vexa.exe under Wine, as on a clean Windows: nothing on the DLL
+    search path but what the package holds. Screenshots are named after shot_prefix."""
+
+    shot_prefix = ""
 
     def setUp(self):
         self.desktop = harness.Desktop(accessibility=False).__enter__()
         self.addCleanup(self.desktop.close)
 
     def shoot(self, name):
-        path = SHOT_DIR / f"{name}.png"
+        path = SHOT_DIR / f"{self.shot_prefix}{name}.png"
         harness.run(["import", "-window", "root", str(path)], self.desktop.env)
         return path
 
@@ -170,12 +196,15 @@ class WineSessionTest(unittest.TestCase):
         print(f"read {box}: {text.strip()!r}")
         return text
 
-    def test_user_session(self):
-        log_path = SCRATCH / "vexa-wine.log"
+    def use_vexa(self, program, environment=None, folder=None):
+        """Starts the program (its path on the host or under Wine) in the folder, with the
+        environment added to the desktop's, and uses it as a user would."""
+        log_path = SCRATCH / f"{self.shot_prefix}vexa-wine.log"
         with open(log_path, "wb") as log:
             started = time.monotonic()
-            vexa = subprocess.Popen(harness.DIE_WITH_US + [str(WINE_RUN), str(PACKAGE / "bin" / "Vexa.exe")],
-                                    env=self.desktop.env, stdout=log, stderr=subprocess.STDOUT,
+            vexa = subprocess.Popen(harness.DIE_WITH_US + [str(WINE_RUN), str(program)],
+                                    env={**self.desktop.env, **(environment or {})}, cwd=folder,
+                                    stdout=log, stderr=subprocess.STDOUT,
                                     stdin=subprocess.DEVNULL, start_new_session=True)
         self.addCleanup(harness.end_group, vexa)
 
@@ -208,7 +237,7 @@ class WineSessionTest(unittest.TestCase):
         digits = ("--psm", "7", "-c", "tessedit_char_whitelist=.0123456789")
         wait_for(lambda: self.read(self.shoot("calculator"), result, 400, *digits).strip(". \n") == "587",
                  "the result .587", timeout=20)
-        caption = self.read(SHOT_DIR / "calculator.png", (x + 40, top + 275, 240, 32))
+        caption = self.read(SHOT_DIR / f"{self.shot_prefix}calculator.png", (x + 40, top + 275, 240, 32))
         self.assertIn("Maximum Validity", caption)
 
         # A value out of range: the message names the test, and Enter dismisses it.
@@ -231,6 +260,202 @@ class WineSessionTest(unittest.TestCase):
         click("CalcBtn")  # brings the calculator forward: the fields are valid again
         self.desktop.key("ctrl+q")
         self.assertEqual(vexa.wait(timeout=30), 0, log_path.read_text(errors="replace"))
+
+
+class WineSessionTest(Session, unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        unpack_zip()
+
+    def test_user_session(self):
+        self.use_vexa(PACKAGE / "bin" / "Vexa.exe")
+
+
+def icon_images(pe):
+    """The images of every icon an executable carries."""
+    for entry in pe.DIRECTORY_ENTRY_RESOURCE.entries:
+        if entry.id == RT_ICON:
+            leaves = (leaf.data.struct for name in entry.directory.entries for leaf in name.directory.entries)
+            return sorted(pe.get_data(leaf.OffsetToData, leaf.Size) for leaf in leaves)
+    return []
+
+
+def ico_images(path):
+    """The images of an .ico file, from its directory."""
+    data = path.read_bytes()
+    _, _, count = struct.unpack("<HHH", data[:6])
+    entries = (struct.unpack("<8xII", data[6 + 16 * i : 22 + 16 * i]) for i in range(count))
+    return sorted(data[offset : offset + size] for size, offset in entries)
+
+
+class InstallerTest(Session, unittest.TestCase):
+    """The installer as an administrator deploys it, silently, on a Windows of its own (a new Wine
+    prefix): installed, read back, used from its Start menu shortcut, installed over by the same
+    version and, from an older one, into another folder; refused over a newer one; uninstalled,
+    with nothing of it left."""
+
+    shot_prefix = "installed-"
+
+    @classmethod
+    def setUpClass(cls):
+        cls.installer = pack("NSIS")
+        # The install tree that CPack made the installer of: what must land on the machine.
+        cls.tree = next((SCRATCH / "NSIS" / "_CPack_Packages").glob("*/NSIS/*/"))
+        cls.prefix = SCRATCH / "wine-prefix"
+        # Wine reads the command line in the locale's encoding.
+        cls.environment = {**os.environ, "VEXA_WINE_PREFIX": str(cls.prefix), "LC_ALL": "C.UTF-8"}
+
+    def wine(self, *arguments, settle=False):
+        """Runs a Windows program in the prefix and gives its exit status and output; settled,
+        once every process it started has ended and the registry is on disk. Wine's console
+        programs write to a pipe in the OEM code page, 437 in this locale."""
+        done = subprocess.run([str(WINE_RUN), *arguments], env=self.environment,
+                              capture_output=True, timeout=120)
+        if settle:
+            subprocess.run([WINESERVER, "--wait"], env={**self.environment, "WINEPREFIX": str(self.prefix)},
+                           check=True, timeout=120)
+        return done.returncode, done.stdout.decode("cp437")
+
+    def host_path(self, windows_path):
+        drive, rest = windows_path.split(":\\", 1)
+        self.assertEqual(drive, "C")
+        return self.prefix / "drive_c" / rest.replace("\\", "/")
+
+    def uninstall_values(self):
+        """{name: (type, data)} of the Uninstall key, read with reg query; {} without the key."""
+        status, out = self.wine("reg", "query", f"HKLM\\{UNINSTALL_KEY}")
+        values = {}
+        for line in out.splitlines():
+            match = re.fullmatch(r"    (\S+)    (REG_\w+)    (.*)", line.rstrip("\r"))
+            if match:
+                values[match[1]] = (match[2], match[3])
+        return values if status == 0 else {}
+
+    def set_installed_version(self, version):
+        status, out = self.wine("reg", "add", f"HKLM\\{UNINSTALL_KEY}", "/v", "DisplayVersion",
+                                "/d", version, "/f")  # fmt: skip
+        self.assertEqual(status, 0, out)
+
+    def install(self, folder=None):
+        """A silent install, into the folder if one is given, as an administrator types it: the
+        folder unquoted at the end of the command line, spaces and all. Wine quotes an argument
+        with spaces, so the words go one by one."""
+        words = f"/D={folder}".split(" ") if folder else []
+        return self.wine(str(self.installer), "/S", *words)[0]
+
+    def snapshot(self):
+        """The prefix's files, and its registry keys and the lines of every value."""
+        files = {str(p.relative_to(self.prefix)) for p in (self.prefix / "drive_c").rglob("*")}
+        keys, lines = set(), []
+        for hive in ("system.reg", "user.reg", "userdef.reg"):
+            key = None
+            for line in (self.prefix / hive).read_text(errors="replace").splitlines():
+                if line.startswith("["):
+                    key = hive + re.sub(r"\]\s+\d+$", "]", line)  # without its time of change
+                    keys.add(key)
+                elif key and line and not line.startswith("#"):
+                    lines.append(f"{key} {line}")
+        return files, keys, lines
+
+    def check_installed(self, folder):
+        """What the installation in the folder (a Windows path) must be, read back."""
+        root = self.host_path(folder)
+        expected = {str(p.relative_to(self.tree)) for p in self.tree.rglob("*") if p.is_file()}
+        installed = {str(p.relative_to(root)) for p in root.rglob("*") if p.is_file()}
+        self.assertEqual(installed, expected | {"Uninstall.exe"})
+        for name in expected:
+            self.assertEqual((root / name).read_bytes(), (self.tree / name).read_bytes(), name)
+
+        values = self.uninstall_values()
+        print("Uninstall values:", *(f"  {k} = {t} {d}" for k, (t, d) in sorted(values.items())), sep="\n")
+        size = int(values.pop("EstimatedSize", ("", "0"))[1], 16)
+        on_disk = sum(p.stat().st_size for p in root.rglob("*") if p.is_file()) / 1024
+        self.assertLess(abs(size - on_disk), len(installed) + 1)  # KiB, rounded per file
+        self.assertEqual(values, {
+            "DisplayName": ("REG_SZ", "Vexa"),
+            "DisplayVersion": ("REG_SZ", "2.0.0.0"),
+            "Publisher": ("REG_SZ", "vexacalc.org"),
+            "DisplayIcon": ("REG_SZ", f"{folder}\\bin\\Vexa.exe"),
+            "InstallLocation": ("REG_SZ", folder),
+            "UninstallString": ("REG_SZ", f'"{folder}\\Uninstall.exe"'),
+            "QuietUninstallString": ("REG_SZ", f'"{folder}\\Uninstall.exe" /S'),
+            "NoModify": ("REG_DWORD", "0x1"),
+            "NoRepair": ("REG_DWORD", "0x1"),
+        })  # fmt: skip
+
+        shortcut = self.host_path(SHORTCUT)
+        read = subprocess.run(["lnkinfo", str(shortcut)], capture_output=True, text=True, check=True).stdout
+        fields = dict(re.findall(r"^\t(Local path|Working directory|Icon location)\s*: (.*)$", read, re.M))
+        self.assertEqual(fields, {"Local path": f"{folder}\\bin\\Vexa.exe",
+                                  "Working directory": f"{folder}\\bin",
+                                  "Icon location": f"{folder}\\bin\\Vexa.exe"})  # fmt: skip
+        return fields
+
+    def test_file_properties(self):
+        """The installer's Details read like Vexa.exe's, as Windows reads them, and it carries
+        the program's icon."""
+        properties = {}
+        for name, path in (("installer", self.installer), ("program", self.tree / "bin" / "Vexa.exe")):
+            status, out = self.wine(str(BUILD_DIR / "bin" / "file_properties.exe"), str(path))
+            self.assertEqual(status, 0, out)
+            print(f"{name} {path.name}:", out.replace("\r", ""), sep="\n")
+            properties[name] = dict(line.split(": ", 1) for line in out.splitlines() if ": " in line)
+        installer, program = properties["installer"], properties["program"]
+        self.assertEqual(installer.pop("FileDescription"), "Vexa Setup")
+        self.assertEqual(installer.pop("InternalName"), "Vexa Setup")
+        self.assertEqual(installer.pop("OriginalFilename"), self.installer.name)
+        for name in ("FileDescription", "InternalName", "OriginalFilename"):
+            del program[name]
+        self.assertEqual(installer, program)
+        self.assertEqual(installer["FileVersion"], "2.0.0.0")
+        self.assertEqual(icon_images(pefile.PE(str(self.installer))), ico_images(ICON))
+
+    def test_lifecycle(self):
+        default = "C:\\Program Files\\Vexa"
+        elsewhere = "C:\\Vexa für alle"
+        self.wine("wineboot", "--init", settle=True)
+        before = self.snapshot()
+
+        # A silent install: the default folder, one shortcut, the Uninstall key.
+        self.assertEqual(self.install(), 0)
+        shortcut = self.check_installed(default)
+
+        # Started where the shortcut points, in its folder, the program works as from the ZIP.
+        self.use_vexa(shortcut["Local path"], {"VEXA_WINE_PREFIX": str(self.prefix)},
+                      self.host_path(shortcut["Working directory"]))
+
+        # The same version over it, and then over an older one into another folder: one
+        # installation each time, and nothing left in the folder it left.
+        self.assertEqual(self.install(), 0)
+        self.check_installed(default)
+        self.set_installed_version("1.9.0.0")
+        self.assertEqual(self.install(elsewhere), 0)
+        self.check_installed(elsewhere)
+        self.assertFalse(self.host_path(default).exists())
+
+        # Over a newer version it does nothing: a silent install ends with status 2 (aborted).
+        self.set_installed_version("2.1.0.0")
+        self.assertEqual(self.install(), 2)
+        self.assertEqual(self.uninstall_values()["DisplayVersion"], ("REG_SZ", "2.1.0.0"))
+        self.set_installed_version("2.0.0.0")
+        self.check_installed(elsewhere)
+
+        # The silent uninstall an administrator runs, then a restart: the uninstaller's copy of
+        # itself in the temporary folder, which it cannot delete while it runs, goes at the
+        # restart (on Windows too).
+        command = self.uninstall_values()["QuietUninstallString"][1]
+        program, switch = re.fullmatch(r'"(.*)" (/S)', command).groups()
+        self.assertEqual(self.wine(program, switch, settle=True)[0], 0)
+        self.wine("wineboot", "--restart", settle=True)
+        files, keys, lines = self.snapshot()
+        print("after the uninstall, new in the prefix:", sorted(files - before[0]), sorted(keys - before[1]))
+        # What stays is an empty folder that the restart could not remove before its file.
+        left = files - before[0]
+        self.assertTrue(all(re.fullmatch(r"drive_c/users/[^/]+/Temp/~nsu[^/]*\.tmp", f) for f in left), left)
+        self.assertTrue(all(not any((self.prefix / f).iterdir()) for f in left))
+        self.assertEqual(before[0] - files, set())
+        self.assertEqual(keys - before[1], set())
+        self.assertEqual([line for line in lines if re.search("vexa", line, re.I)], [])
 
 
 if __name__ == "__main__":
