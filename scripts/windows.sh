@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The Windows program from scratch on Debian 12: builds the Windows Qt (or reuses the cached
 # one), cross-builds Vexa.exe and the test programs with the windows preset, and proves them
-# under Wine: the calculation and widget tests, the package's contents and metadata, and a
-# user's session with the packaged Vexa.exe on a virtual X server. Then packs the ZIP.
+# under Wine: the calculation and widget tests, the package's contents and metadata, a user's
+# session with the packaged Vexa.exe on a virtual X server, and the installer's whole life in a
+# Wine prefix of its own. Then packs the ZIP and the installer.
 #   scripts/windows.sh              everything; the first run builds Qt (about an hour)
 #   scripts/windows.sh --if-cached  the same when a Windows Qt is cached, else says so and stops
-# Prints the time of each step, the ZIP's path and the screenshots' folder.
+# Prints the time of each step, the packages' paths and the screenshots' folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -31,10 +32,10 @@ step "Windows Qt" build_qt
 step "configure (windows preset)" cmake --preset windows
 step "build Vexa.exe and the tests" cmake --build --preset windows
 step "tests under Wine" ctest --preset windows
-pack() { (cd build/windows && cpack -G ZIP); }
-step "ZIP" pack
+pack() { (cd build/windows && cpack -G "ZIP;NSIS"); }
+step "ZIP and installer" pack
 
 echo
 printf '%s\n' "${timings[@]}"
-echo "package: $(ls "$PWD"/build/windows/Vexa-*-win64.zip)"
+echo "packages: $(ls "$PWD"/build/windows/Vexa-*-win64.{zip,exe})"
 echo "screenshots under Wine: $PWD/build/windows/screenshots"
