@@ -11,7 +11,8 @@ cmake --preset debug
 cmake --build --preset debug
 ctest --preset debug
 
-# The build that releases are made from: its hardening read back, its .deb through lintian.
+# The build that releases are made from: its hardening read back, its .deb through lintian and
+# packed twice to the same bytes.
 cmake --preset release -DVEXA_BUILD_TESTS=ON
 cmake --build --preset release --target Vexa
 ctest --preset release --label-regex packaging
