@@ -170,7 +170,7 @@ if(WIN32)
     set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY "${VEXA_APP_ID}")
     set(CPACK_NSIS_DISPLAY_NAME "${PROJECT_NAME}")
     set(CPACK_NSIS_UNINSTALL_NAME Uninstall)
-    set(CPACK_NSIS_INSTALLED_ICON_NAME "bin\\${PROJECT_NAME}.exe")
+    set(CPACK_NSIS_INSTALLED_ICON_NAME "bin\\\\${PROJECT_NAME}.exe")
     set(CPACK_NSIS_MUI_ICON ${VEXA_RC_ICON})
     set(CPACK_NSIS_MUI_UNIICON ${VEXA_RC_ICON})
     # The installer's version block reads like the program's.

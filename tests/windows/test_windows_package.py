@@ -305,7 +305,7 @@ class InstallerTest(Session, unittest.TestCase):
         # Wine reads the command line in the locale's encoding.
         cls.environment = {**os.environ, "VEXA_WINE_PREFIX": str(cls.prefix), "LC_ALL": "C.UTF-8"}
 
-    def wine(self, *arguments, settle=False):
+    def wine(self, *arguments, settle=False, encoding="cp437"):
         """Runs a Windows program in the prefix and gives its exit status and output; settled,
         once every process it started has ended and the registry is on disk. Wine's console
         programs write to a pipe in the OEM code page, 437 in this locale."""
@@ -314,7 +314,7 @@ class InstallerTest(Session, unittest.TestCase):
         if settle:
             subprocess.run([WINESERVER, "--wait"], env={**self.environment, "WINEPREFIX": str(self.prefix)},
                            check=True, timeout=120)
-        return done.returncode, done.stdout.decode("cp437")
+        return done.returncode, done.stdout.decode(encoding)
 
     def host_path(self, windows_path):
         drive, rest = windows_path.split(":\\", 1)
@@ -396,7 +396,8 @@ class InstallerTest(Session, unittest.TestCase):
         the program's icon."""
         properties = {}
         for name, path in (("installer", self.installer), ("program", self.tree / "bin" / "Vexa.exe")):
-            status, out = self.wine(str(BUILD_DIR / "bin" / "file_properties.exe"), str(path))
+            status, out = self.wine(str(BUILD_DIR / "bin" / "file_properties.exe"), str(path),
+                                    encoding="utf-8")  # fmt: skip
             self.assertEqual(status, 0, out)
             print(f"{name} {path.name}:", out.replace("\r", ""), sep="\n")
             properties[name] = dict(line.split(": ", 1) for line in out.splitlines() if ": " in line)
