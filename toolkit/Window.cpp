@@ -58,7 +58,7 @@ Window::Window(const WindowSettings& settings) : content_(new QWidget) {
     palette.setColor(QPalette::Window, settings.background);
     content_->setPalette(palette);
     content_->setAutoFillBackground(true);
-    matchSchemeToBackground();
+    matchSchemeTo(settings.background);
     if (settings.resizable) {
         content_->setMinimumSize(settings.minimumSize);
         content_->setMaximumSize(settings.maximumSize);
@@ -104,7 +104,7 @@ bool Window::event(QEvent* event) {
     return QMainWindow::event(event);
 }
 
-void Window::matchSchemeToBackground() {
+void Window::matchSchemeTo(const QColor& background) {
     // The content keeps its fixed background, and its controls their fixed colours, whatever the
     // desktop's colour scheme. Under a scheme of the other kind the menu bar, the buttons and the
     // scroll bars around them would stand apart, a white slab in a dark frame: the window takes
@@ -112,7 +112,7 @@ void Window::matchSchemeToBackground() {
     const auto isDark = [](const QColor& colour) {
         return colour.lightness() < 128;
     };
-    const bool darkBackground = isDark(content_->palette().color(QPalette::Window));
+    const bool darkBackground = isDark(background);
     const QPalette own = style()->standardPalette();
     const bool mismatched =
         isDark(QApplication::palette(this).color(QPalette::Window)) != darkBackground;

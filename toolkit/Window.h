@@ -68,7 +68,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    void matchSchemeToBackground();
+    // The window's own palette, fitted to the content's fixed background.
+    void matchSchemeTo(const QColor& background);
 
     QWidget* content_;
 };
