@@ -1,25 +1,27 @@
 #include "toolkit/Accessibility.h"
 
+#include "toolkit/AccessibleText.h"
+#include "toolkit/Controls.h"
+
 #include <QAccessible>
-#include <QAccessibleWidget>
 
 namespace vexa::toolkit {
 namespace {
 
-class CaptionInterface : public QAccessibleWidget {
+class CaptionInterface : public LineEditText {
 public:
-    explicit CaptionInterface(Caption* caption)
-        : QAccessibleWidget(caption, QAccessible::StaticText) {}
+    explicit CaptionInterface(Caption* caption) : LineEditText(caption, QAccessible::StaticText) {}
 
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name)
             return caption()->text();
-        return QAccessibleWidget::text(t);
+        return LineEditText::text(t);
     }
+    using LineEditText::text;
 
     QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
     relations(QAccessible::Relation match) const override {
-        auto related = QAccessibleWidget::relations(match);
+        auto related = LineEditText::relations(match);
         // Qt's relations read as "the first is ... of the second": this caption labels its field.
         if ((match & QAccessible::Labelled) && caption()->buddy()) {
             if (QAccessibleInterface* field =
@@ -33,29 +35,51 @@ private:
     Caption* caption() const { return static_cast<Caption*>(widget()); }
 };
 
+// A text field, labelled by the captions that name it as their buddy.
+class FieldInterface : public LineEditText {
+public:
+    explicit FieldInterface(QLineEdit* field) : LineEditText(field, QAccessible::EditableText) {}
+
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override {
+        auto related = LineEditText::relations(match);
+        if (!(match & QAccessible::Label) || !field()->parentWidget())
+            return related;
+        const auto captions =
+            field()->parentWidget()->findChildren<Caption*>(Qt::FindDirectChildrenOnly);
+        for (Caption* caption : captions) {
+            if (caption->buddy() == field())
+                related.append(
+                    {QAccessible::queryAccessibleInterface(caption), QAccessible::Label});
+        }
+        return related;
+    }
+};
+
 QAccessibleInterface* interfaceFor(const QString&, QObject* object) {
     if (auto* caption = qobject_cast<Caption*>(object))
         return new CaptionInterface(caption);
+    if (auto* field = qobject_cast<QLineEdit*>(object))
+        return new FieldInterface(field);
+    if (auto* area = qobject_cast<TextArea*>(object))
+        return new TextAreaText(area);
     if (auto* notice = qobject_cast<Notice*>(object))
         return new QAccessibleWidget(notice, QAccessible::Notification);
     return nullptr;
 }
 
-// Before the first control of these kinds exists, so that none is ever given Qt's own reading.
-void installInterfaces() {
+} // namespace
+
+void installAccessibleInterfaces() {
     static const bool installed = (QAccessible::installFactory(&interfaceFor), true);
     Q_UNUSED(installed);
 }
 
-} // namespace
-
 Caption::Caption(const QString& text, QWidget* parent) : QLineEdit(parent) {
-    installInterfaces();
     setText(text);
 }
 
 Notice::Notice(QWidget* parent) : QWidget(parent) {
-    installInterfaces();
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFixedSize(0, 0);

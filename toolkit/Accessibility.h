@@ -6,6 +6,11 @@
 
 namespace vexa::toolkit {
 
+// The program's own readings for assistive technology: of every text it shows, of captions and
+// of notices. Called once the application object exists (Qt ignores a factory installed
+// before), and before the first widget, which would otherwise keep Qt's reading for good.
+void installAccessibleInterfaces();
+
 // A caption drawn as a read-only, borderless text field. Assistive technology reads it as the
 // label it is, of the field given as its buddy.
 class Caption : public QLineEdit {

@@ -1,5 +1,6 @@
 #include "toolkit/Application.h"
 
+#include "toolkit/Accessibility.h"
 #include "toolkit/MenuBar.h"
 
 #include <QWindow>
@@ -9,7 +10,9 @@
 
 namespace vexa::toolkit {
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    installAccessibleInterfaces();
+}
 
 Application::~Application() = default;
 
