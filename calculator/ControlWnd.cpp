@@ -96,6 +96,10 @@ QLineEdit* makeField(QWidget* parent, const char* name, QRect geometry, const QF
     field->setObjectName(name);
     field->setGeometry(geometry);
     field->setFont(font);
+    // A line edit reports its caret's first position as a move, on the first focus too, where
+    // the report comes ahead of the focus and screen readers then leave the field unnamed:
+    // made now, while it is hidden, it does not come again.
+    field->setCursorPosition(0);
     return field;
 }
 
@@ -233,9 +237,11 @@ void ControlWnd::ClearBtn_Action() {
     DiffFld_->hide();
     MaxFld_->hide();
     ResultNotice_->withdraw();
+    // The focus first: a screen reader that hears of a caret move in A before A has the focus
+    // takes that for the focus and does not say where it went.
+    AFld_->setFocus();
     AFld_->setText(QString());
     BFld_->setText(QString());
-    AFld_->setFocus();
 }
 
 bool ControlWnd::QBtn_MouseDown() {
