@@ -27,8 +27,6 @@ private slots:
     void characterRectanglesAreWhereTheCharactersAreDrawn();
     void focusIsReportedBeforeAnyCaretMove_data();
     void focusIsReportedBeforeAnyCaretMove();
-    void fieldsAndCaptionsNameEachOther_data();
-    void fieldsAndCaptionsNameEachOther();
     void editsOfAssistiveTechnologyFollowTheFieldsRules();
 };
 
@@ -381,33 +379,6 @@ void AccessibleTextTest::focusIsReportedBeforeAnyCaretMove() {
     QCOMPARE(reports.heard().constFirst(), QStringLiteral("focus"));
 }
 
-void AccessibleTextTest::fieldsAndCaptionsNameEachOther_data() {
-    QTest::addColumn<QString>("caption");
-    QTest::addColumn<QString>("field");
-    QTest::newRow("TextField1") << "TextField1"
-                                << "AFld";
-    QTest::newRow("TextField2") << "TextField2"
-                                << "BFld";
-    QTest::newRow("MaxFld") << "MaxFld"
-                            << "DiffFld";
-}
-
-void AccessibleTextTest::fieldsAndCaptionsNameEachOther() {
-    QFETCH(QString, caption);
-    QFETCH(QString, field);
-    ControlWnd* calculator = vexa::test::calculatorAfterSplash();
-    QAccessibleInterface* label = QAccessible::queryAccessibleInterface(
-        calculator->content()->findChild<QLineEdit*>(caption));
-    QAccessibleInterface* labelled =
-        QAccessible::queryAccessibleInterface(calculator->content()->findChild<QLineEdit*>(field));
-    using Related = QList<QPair<QAccessibleInterface*, QAccessible::Relation>>;
-    // Qt's relations read as "the first is ... of the second".
-    QCOMPARE(label->relations(QAccessible::Labelled), Related({{labelled, QAccessible::Labelled}}));
-    QCOMPARE(labelled->relations(QAccessible::Label), Related({{label, QAccessible::Label}}));
-    QCOMPARE(label->relations(QAccessible::Label), Related());
-    QCOMPARE(labelled->relations(QAccessible::Labelled), Related());
-}
-
 void AccessibleTextTest::editsOfAssistiveTechnologyFollowTheFieldsRules() {
     ControlWnd* calculator = vexa::test::calculatorAfterSplash();
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(calculator->AFld());
@@ -417,15 +388,17 @@ void AccessibleTextTest::editsOfAssistiveTechnologyFollowTheFieldsRules() {
     QCOMPARE(calculator->AFld()->text(), QStringLiteral(".86")); // refused
     a->setText(QAccessible::Value, QStringLiteral(".4"));
     QCOMPARE(calculator->AFld()->text(), QStringLiteral(".4"));
-    // The result and the captions are the program's to write.
-    calculator->DiffFld()->setText(QStringLiteral(".587"));
-    for (QLineEdit* shownOnly : {calculator->DiffFld(), calculator->TextField1()}) {
-        const QString before = shownOnly->text();
-        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(shownOnly);
-        reader->editableTextInterface()->replaceText(0, 1, QStringLiteral("9"));
-        reader->setText(QAccessible::Value, QStringLiteral(".9"));
-        QCOMPARE(shownOnly->text(), before);
-    }
+    // The result is the program's to write, and a caption reads as no field at all.
+    QLineEdit* result = calculator->DiffFld();
+    result->setText(QStringLiteral(".587"));
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(result);
+    reader->editableTextInterface()->replaceText(0, 1, QStringLiteral("9"));
+    reader->setText(QAccessible::Value, QStringLiteral(".9"));
+    QCOMPARE(result->text(), QStringLiteral(".587"));
+    QAccessibleInterface* caption = QAccessible::queryAccessibleInterface(calculator->TextField1());
+    QVERIFY(!caption->editableTextInterface());
+    QVERIFY(!caption->state().editable);
+    QVERIFY(caption->textInterface());
 }
 
 VEXA_TEST_MAIN(AccessibleTextTest)

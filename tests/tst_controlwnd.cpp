@@ -82,7 +82,6 @@ private slots:
     void creationOrderAndColours();
     void captionsLineUpAndShowWhole();
     void onlyTheInputFieldsAreTabStops();
-    void accessibleNames();
     void captionsReadAsLabelsOfTheirFields_data();
     void captionsReadAsLabelsOfTheirFields();
     void resultIsAnnouncedWithoutMovingTheFocus();
@@ -282,13 +281,6 @@ void ControlWndTest::onlyTheInputFieldsAreTabStops() {
     QCOMPARE(QApplication::focusWidget(), window->BFld());
 }
 
-void ControlWndTest::accessibleNames() {
-    QCOMPARE(window->AFld()->accessibleName(), QStringLiteral("Reliability of Test A"));
-    QCOMPARE(window->BFld()->accessibleName(), QStringLiteral("Reliability of Test B"));
-    QCOMPARE(window->DiffFld()->accessibleName(), QStringLiteral("Maximum Validity"));
-    QCOMPARE(window->QBtn()->accessibleName(), QStringLiteral("Formula help"));
-}
-
 void ControlWndTest::captionsReadAsLabelsOfTheirFields_data() {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("field");
@@ -310,10 +302,12 @@ void ControlWndTest::captionsReadAsLabelsOfTheirFields() {
 
     QCOMPARE(label->role(), QAccessible::StaticText);
     QCOMPARE(label->text(QAccessible::Name), captionField->text());
-    const auto relations = label->relations(QAccessible::Labelled);
-    QCOMPARE(relations.size(), 1);
-    QCOMPARE(relations.constFirst().first, labelled);
-    QCOMPARE(relations.constFirst().second, QAccessible::Labelled);
+    // Both ways, as Qt reads a relation: "the first is ... of the second".
+    using Related = QList<QPair<QAccessibleInterface*, QAccessible::Relation>>;
+    QCOMPARE(label->relations(QAccessible::Labelled), Related({{labelled, QAccessible::Labelled}}));
+    QCOMPARE(labelled->relations(QAccessible::Label), Related({{label, QAccessible::Label}}));
+    QCOMPARE(label->relations(QAccessible::Label), Related());
+    QCOMPARE(labelled->relations(QAccessible::Labelled), Related());
     // Still the text field the eye sees.
     QVERIFY(qobject_cast<QLineEdit*>(captionField)->isReadOnly());
 }

@@ -62,28 +62,52 @@ void DesktopTest::everyWindowAndAreaIsNamed_data() {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("area"); // an object name in the window; empty for the window
     QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("description");
     QTest::newRow("calculator") << "calculator"
                                 << ""
-                                << "Vexa";
+                                << "Vexa"
+                                << "";
+    QTest::newRow("A field") << "calculator"
+                             << "AFld"
+                             << "Reliability of Test A"
+                             << "";
+    QTest::newRow("B field") << "calculator"
+                             << "BFld"
+                             << "Reliability of Test B"
+                             << "";
+    QTest::newRow("result") << "calculator"
+                            << "DiffFld"
+                            << "Maximum Validity"
+                            << "";
+    QTest::newRow("? button") << "calculator"
+                              << "QBtn"
+                              << "Formula help"
+                              << "Opens the window explaining the formula";
     QTest::newRow("About") << "About"
                            << ""
-                           << "About Vexa";
+                           << "About Vexa"
+                           << "";
     QTest::newRow("Formula") << "Formula"
                              << ""
-                             << "Formula";
+                             << "Formula"
+                             << "";
     QTest::newRow("Formula text") << "Formula"
                                   << "StaticText1"
-                                  << "Explanation of the formula";
+                                  << "Explanation of the formula"
+                                  << "";
 }
 
 void DesktopTest::everyWindowAndAreaIsNamed() {
     QFETCH(QString, window);
     QFETCH(QString, area);
     QFETCH(QString, name);
+    QFETCH(QString, description);
     QMainWindow* shown = open(window);
     QWidget* target = area.isEmpty() ? shown : shown->findChild<QWidget*>(area);
     QVERIFY(target);
-    QCOMPARE(QAccessible::queryAccessibleInterface(target)->text(QAccessible::Name), name);
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(target);
+    QCOMPARE(reader->text(QAccessible::Name), name);
+    QCOMPARE(reader->text(QAccessible::Description), description);
     if (window == "About")
         QCOMPARE(shown->windowTitle(), QString()); // the title stays empty
 }

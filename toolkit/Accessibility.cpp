@@ -8,14 +8,23 @@
 namespace vexa::toolkit {
 namespace {
 
+// Read as the label it is, whose text can be read like any other, but not as a field.
 class CaptionInterface : public LineEditText {
 public:
     explicit CaptionInterface(Caption* caption) : LineEditText(caption, QAccessible::StaticText) {}
 
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::EditableTextInterface)
+            return nullptr;
+        return LineEditText::interface_cast(type);
+    }
+
+    QAccessible::State state() const override { return QAccessibleWidget::state(); }
+
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name)
             return caption()->text();
-        return LineEditText::text(t);
+        return QAccessibleWidget::text(t);
     }
     using LineEditText::text;
 
