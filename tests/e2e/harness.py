@@ -392,12 +392,17 @@ def role_named(role, name=None):
     return lambda node: node.getRoleName() == role and (name is None or node.name == name)
 
 
+def related(accessible, relation):
+    """The objects of one kind of relation ("LABEL_FOR", "LABELLED_BY", ...) of accessible."""
+    pyatspi = _pyatspi()
+    kind = getattr(pyatspi, "RELATION_" + relation)
+    return [found.getTarget(i) for found in accessible.getRelationSet()
+            if found.getRelationType() == kind for i in range(found.getNTargets())]
+
+
 def label_targets(label):
     """The objects a label is the label of, by its label-for relations."""
-    pyatspi = _pyatspi()
-    return [relation.getTarget(i) for relation in label.getRelationSet()
-            if relation.getRelationType() == pyatspi.RELATION_LABEL_FOR
-            for i in range(relation.getNTargets())]
+    return related(label, "LABEL_FOR")
 
 
 def do_action(accessible, name):

@@ -258,12 +258,16 @@ class CalculationTest(VexaTestCase):
                          f"the result {expected!r}")
                 result = self.field(RESULT)
                 self.assertTrue(has_state(result, "READ_ONLY"))
-                # Each caption is read as the label of its field.
+                # Each caption is read as the label of its field, and each field as labelled
+                # by its caption.
                 for name in (FIELD_A, FIELD_B, RESULT):
                     caption = self.vexa.control(self.vexa.window(CALCULATOR), "label", name)
                     self.assertTrue(has_state(caption, "SHOWING"))
                     self.assertEqual([(target.getRoleName(), target.name) for target
                                       in harness.label_targets(caption)], [("text", name)])
+                    self.assertEqual([(source.getRoleName(), source.name) for source
+                                      in harness.related(self.field(name), "LABELLED_BY")],
+                                     [("label", name)])
 
                 self.click_button(CALCULATOR, "Clear")
                 wait_for(lambda: not has_state(self.field(RESULT), "SHOWING"),
@@ -620,6 +624,85 @@ class ScreenReaderTest(VexaTestCase):
         self.said(MESSAGE_A, said, "the message of the alert")
         lines = self.reader.said_since(said)
         self.assertIn("alert Vexa.", lines)
+
+
+    def assert_answers_as_a_reader_asks(self, text_object):
+        """Asks what a screen reader asks of a text, where Qt's own answers never came: a
+        program that stopped answering fails the call (the bus gives up after 25 s)."""
+        pyatspi = harness._pyatspi()
+        text = text_object.queryText()
+        count = text.characterCount
+        for offset in (0, max(count - 1, 0), count):
+            for boundary in (pyatspi.TEXT_BOUNDARY_WORD_START, pyatspi.TEXT_BOUNDARY_SENTENCE_START,
+                             pyatspi.TEXT_BOUNDARY_LINE_START):
+                piece, start, end = text.getTextAtOffset(offset, boundary)
+                self.assertTrue(0 <= start <= end <= count, (offset, boundary, start, end))
+            _, start, end = text.getAttributeRun(offset, False)
+            self.assertTrue(start <= offset <= end, (offset, start, end))
+
+    def test_numbers_read_whole_and_no_question_freezes_vexa(self):
+        said = self.reader.mark()
+        vexa = self.start()
+        vexa.wait_shown(SPLASH)
+        DESKTOP.key("space")
+        vexa.wait_shown(CALCULATOR)
+        self.said("Reliability of Test A text", said, "the calculator with the focus in A")
+        DESKTOP.type(".86")
+        self.wait_text(FIELD_A, ".86")
+
+        # The first Tab into the empty B names it, although it has never had the focus.
+        said = self.reader.mark()
+        DESKTOP.key("Tab")
+        self.said("Reliability of Test B text", said, "B named on its first focus")
+
+        # Back in A, the whole number is read, not one character short.
+        said = self.reader.mark()
+        DESKTOP.key("shift+Tab")
+        self.said(".86 selected.", said, "A's number read whole")
+        self.assertNotIn(".8 selected.", self.reader.said_since(said))
+
+        # A word move from the end of the number: Orca asks for the word there, and Vexa
+        # answers (Qt's own answer never came).
+        said = self.reader.mark()
+        DESKTOP.key("End")
+        DESKTOP.key("ctrl+Left")
+        self.said("8", said, "the word Ctrl+Left moved over")
+        self.assert_answers_as_a_reader_asks(self.field(FIELD_A))
+
+        # The result, read whole wherever a reader looks into it.
+        DESKTOP.key("Tab")
+        DESKTOP.type(".40")
+        said = self.reader.mark()
+        DESKTOP.key("Return")
+        self.said("Maximum Validity .587", said, "the result")
+        result = self.field(RESULT).queryText()
+        pyatspi = harness._pyatspi()
+        for offset in range(result.characterCount + 1):
+            self.assertEqual(result.getTextAtOffset(offset, pyatspi.TEXT_BOUNDARY_LINE_START)[0],
+                             ".587")
+            _, start, end = result.getAttributeRun(offset, False)
+            self.assertEqual((start, end), (0, 4))
+        self.assert_answers_as_a_reader_asks(self.field(RESULT))
+
+        # Clear with the focus in B: Orca says where the focus went.
+        said = self.reader.mark()
+        self.click_button(CALCULATOR, "Clear")
+        self.said("Reliability of Test A text", said, "A named after Clear")
+
+        # The Formula text, from its end a word back.
+        said = self.reader.mark()
+        DESKTOP.key("F1")
+        formula = vexa.wait_shown(FORMULA)
+        self.said("Explanation of the formula text", said, "the Formula text by its name")
+        DESKTOP.key("ctrl+End")
+        DESKTOP.key("ctrl+Left")
+        text = find_one(formula, role_named("text", "Explanation of the formula"), "Formula text")
+        wait_for(lambda: 0 < text.queryText().caretOffset < text.queryText().characterCount,
+                 "the caret a word back from the end")
+        self.assert_answers_as_a_reader_asks(text)
+
+        DESKTOP.key("ctrl+q")
+        self.assertEqual(vexa.wait_exit(), 0, vexa.output())
 
 
 class EndingTest(VexaTestCase):
