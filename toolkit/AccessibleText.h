@@ -11,7 +11,7 @@ class TextArea;
 // around it. Qt 6.4's own answers are unsafe: its word and sentence queries never return at
 // the end of a text or at a leading "." (a screen reader's word move froze the program), and
 // its line edits report an empty attribute run, which makes readers cut the last character.
-// Every answer here is found without a loop over the whole text and lies inside it.
+// Every answer here is found by a bounded walk inside one paragraph, and lies inside the text.
 class BoundedText : public QAccessibleTextInterface {
 public:
     struct Span {
