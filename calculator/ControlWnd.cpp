@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFontDatabase>
-#include <QKeyEvent>
 
 namespace vexa {
 namespace {
@@ -72,10 +71,7 @@ QPushButton* makeHelp(QWidget* parent) {
 }
 
 QPushButton* makeClear(QWidget* parent) {
-    auto* clear = makeButton(parent, "ClearBtn", {400, 345, 80, 40}, "Clear", systemFont(12));
-    // Out of the tab order too: Escape clears, as in desktop calculators.
-    clear->setShortcut(Qt::Key_Escape);
-    return clear;
+    return makeButton(parent, "ClearBtn", {400, 345, 80, 40}, "Clear", systemFont(12));
 }
 
 QLabel* makeCredit(QWidget* parent) {
@@ -109,9 +105,9 @@ QLineEdit* makeResult(QWidget* parent) {
     // Read-only, so with no length limit, which is for typing: the program's own result,
     // 1.000 included, shows whole.
     result->setReadOnly(true);
-    // Tab reaches the shown result, and reaching it selects its text: the keyboard's way to see
-    // where the focus is and to copy the result. A click leaves the focus where it was.
-    result->setFocusPolicy(Qt::TabFocus);
+    // Out of the tab order, with no focus frame; the mouse still selects the result and copies
+    // it from the context menu, and a screen reader hears each result as a notification.
+    result->setFocusPolicy(Qt::NoFocus);
     result->setAccessibleName(QStringLiteral("Maximum Validity"));
     setColours(result, QColor(0xE6, 0xE6, 0xE6), Qt::black);
     result->hide();
@@ -191,11 +187,7 @@ ControlWnd::ControlWnd()
     connect(QBtn_, &QPushButton::pressed, this, &ControlWnd::QBtn_MouseDown);
     for (QLineEdit* input : {AFld_, BFld_})
         connect(input, &QLineEdit::returnPressed, CalcBtn_, &QPushButton::click);
-    // The focus is always in one of these: they get the key releases.
-    for (QLineEdit* field : {AFld_, BFld_, DiffFld_})
-        field->installEventFilter(this);
     setTabOrder(AFld_, BFld_);
-    setTabOrder(BFld_, DiffFld_);
     TextField1_->setBuddy(AFld_);
     TextField2_->setBuddy(BFld_);
     MaxFld_->setBuddy(DiffFld_);
@@ -252,36 +244,6 @@ bool ControlWnd::QBtn_MouseDown() {
 void ControlWnd::AddMenuHandlers() {
     AddMenuHandler(instance::AboutMenuItem(), &ControlWnd::AboutMenuItem_Action);
     AddMenuHandler(instance::AboutVexa(), &ControlWnd::AboutVexa_Action);
-}
-
-bool ControlWnd::isClearKey(const QKeyEvent* key) const {
-    return ClearBtn_->shortcut().matches(QKeySequence(key->keyCombination())) ==
-           QKeySequence::ExactMatch;
-}
-
-bool ControlWnd::event(QEvent* event) {
-    // Escape clears on a fresh press only. Held down to close a message box, it repeats into
-    // this window once the box is gone. Qt marks most repeats; on X11 a repeat that reaches Qt
-    // as a release and a press of the same moment can come unmarked, told apart here by its
-    // time (where it has one: events made by the program itself carry none).
-    if (event->type() == QEvent::ShortcutOverride) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const bool sameMoment = key->timestamp() != 0 && key->timestamp() == clearKeyReleasedAt_;
-        if (isClearKey(key) && (key->isAutoRepeat() || sameMoment)) {
-            event->accept();
-            return true;
-        }
-    }
-    return Window::event(event);
-}
-
-bool ControlWnd::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyRelease) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (isClearKey(key))
-            clearKeyReleasedAt_ = key->timestamp();
-    }
-    return Window::eventFilter(watched, event);
 }
 
 void ControlWnd::Event_Close() {

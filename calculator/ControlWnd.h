@@ -8,8 +8,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-class QKeyEvent;
-
 namespace vexa {
 
 // The calculator: two reliabilities in, the maximum validity out.
@@ -48,14 +46,10 @@ signals:
 
 protected:
     void AddMenuHandlers();
-    bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void Event_Close() override;
     void Event_Activate() override;
 
 private:
-    bool isClearKey(const QKeyEvent* key) const;
-
     // In creation order.
     QPushButton* const CalcBtn_;
     QPushButton* const ClearBtn_;
@@ -71,7 +65,6 @@ private:
     QLineEdit* const BFld_;
     // Says each new result to assistive technology; not one of the window's controls.
     toolkit::Notice* const ResultNotice_;
-    quint64 clearKeyReleasedAt_ = 0; // the event time of the last release of Clear's key
 };
 
 } // namespace vexa

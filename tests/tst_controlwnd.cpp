@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QSignalSpy>
@@ -26,22 +27,6 @@ void type(QWidget* widget, const QString& text) {
             QTest::sendKeyEvent(QTest::Click, widget, Qt::Key(c.unicode()), QString(c),
                                 Qt::NoModifier);
     }
-}
-
-// A key pressed as the platform delivers it, at a moment in milliseconds: first offered to the
-// shortcuts, then, if none took it, to the widget.
-void press(QWidget* widget, Qt::Key key, bool autoRepeat, ulong moment) {
-    if (qt_sendShortcutOverrideEvent(widget, moment, key, Qt::NoModifier, {}, autoRepeat))
-        return;
-    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, QString(), autoRepeat);
-    event.setTimestamp(moment);
-    QApplication::sendEvent(widget, &event);
-}
-
-void release(QWidget* widget, Qt::Key key, ulong moment) {
-    QKeyEvent event(QEvent::KeyRelease, key, Qt::NoModifier);
-    event.setTimestamp(moment);
-    QApplication::sendEvent(widget, &event);
 }
 
 // Each showing of the calculator's notice for assistive technology, by what it says: a screen
@@ -81,13 +66,12 @@ private slots:
     void controlsHaveTheirPlaceTextAndFont();
     void creationOrderAndColours();
     void captionsLineUpAndShowWhole();
-    void onlyTheInputFieldsAreTabStops();
+    void keys_data();
+    void keys();
     void captionsReadAsLabelsOfTheirFields_data();
     void captionsReadAsLabelsOfTheirFields();
     void resultIsAnnouncedWithoutMovingTheFocus();
-    void tabReachesTheShownResult();
-    void heldEscapeDoesNotClear_data();
-    void heldEscapeDoesNotClear();
+    void mouseSelectsAndCopiesTheResult();
 
     void calculateShowsTheResult_data();
     void calculateShowsTheResult();
@@ -271,14 +255,78 @@ void ControlWndTest::captionsLineUpAndShowWhole() {
              qPrintable(QString::number(lefts.constFirst())));
 }
 
-void ControlWndTest::onlyTheInputFieldsAreTabStops() {
-    QCOMPARE(QApplication::focusWidget(), window->AFld());
-    QTest::keyClick(window->AFld(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), window->BFld());
-    QTest::keyClick(window->BFld(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), window->AFld());
-    QTest::keyClick(window->AFld(), Qt::Key_Backtab);
-    QCOMPARE(QApplication::focusWidget(), window->BFld());
+void ControlWndTest::keys_data() {
+    QTest::addColumn<bool>("resultShown"); // .86 and .40 calculated before the key
+    QTest::addColumn<QString>("from");     // the field with the focus
+    QTest::addColumn<QKeySequence>("key");
+    QTest::addColumn<QString>("to");     // the field with the focus after the key
+    QTest::addColumn<QString>("result"); // shown after the key; empty when hidden
+
+    const QKeySequence tab(Qt::Key_Tab);
+    const QKeySequence shiftTab(Qt::ShiftModifier | Qt::Key_Tab);
+    const QKeySequence escape(Qt::Key_Escape);
+    const QKeySequence enter(Qt::Key_Return);
+    const QKeySequence keypadEnter(Qt::KeypadModifier | Qt::Key_Enter);
+    // Only A and B are tab stops, the shown result as well as the hidden one.
+    QTest::newRow("Tab from A") << false << "AFld" << tab << "BFld"
+                                << "";
+    QTest::newRow("Tab from B") << false << "BFld" << tab << "AFld"
+                                << "";
+    QTest::newRow("Shift+Tab from A") << false << "AFld" << shiftTab << "BFld"
+                                      << "";
+    QTest::newRow("Shift+Tab from B") << false << "BFld" << shiftTab << "AFld"
+                                      << "";
+    QTest::newRow("Tab from A, result shown") << true << "AFld" << tab << "BFld"
+                                              << ".587";
+    QTest::newRow("Tab from B, result shown") << true << "BFld" << tab << "AFld"
+                                              << ".587";
+    QTest::newRow("Shift+Tab from A, result shown") << true << "AFld" << shiftTab << "BFld"
+                                                    << ".587";
+    QTest::newRow("Shift+Tab from B, result shown") << true << "BFld" << shiftTab << "AFld"
+                                                    << ".587";
+    // No cancel button: Escape empties nothing and hides nothing.
+    QTest::newRow("Escape in A") << false << "AFld" << escape << "AFld"
+                                 << "";
+    QTest::newRow("Escape in A, result shown") << true << "AFld" << escape << "AFld"
+                                               << ".587";
+    QTest::newRow("Escape in B, result shown") << true << "BFld" << escape << "BFld"
+                                               << ".587";
+    // Enter in either field calculates; the focus stays.
+    QTest::newRow("Enter in A") << false << "AFld" << enter << "AFld"
+                                << ".587";
+    QTest::newRow("Enter in B") << false << "BFld" << enter << "BFld"
+                                << ".587";
+    QTest::newRow("keypad Enter in B, result shown") << true << "BFld" << keypadEnter << "BFld"
+                                                     << ".587";
+}
+
+void ControlWndTest::keys() {
+    QFETCH(bool, resultShown);
+    QFETCH(QString, from);
+    QFETCH(QKeySequence, key);
+    QFETCH(QString, to);
+    QFETCH(QString, result);
+    QTest::keyClicks(window->AFld(), ".86");
+    QTest::keyClicks(window->BFld(), ".40");
+    if (resultShown)
+        window->CalcBtn()->click();
+    QSignalSpy calculations(window->CalcBtn(), &QAbstractButton::clicked);
+    // A button a key clicks is pressed at once and clicked once its press has been drawn.
+    QSignalSpy clearPresses(window->ClearBtn(), &QAbstractButton::pressed);
+    auto* field = window->content()->findChild<QLineEdit*>(from);
+    field->setFocus();
+
+    QTest::keySequence(field, key);
+    QCOMPARE(QApplication::focusWidget()->objectName(), to);
+    QCOMPARE(window->AFld()->text(), QStringLiteral(".86"));
+    QCOMPARE(window->BFld()->text(), QStringLiteral(".40"));
+    QCOMPARE(window->DiffFld()->isVisible(), !result.isEmpty());
+    QCOMPARE(window->MaxFld()->isVisible(), !result.isEmpty());
+    if (!result.isEmpty())
+        QCOMPARE(window->DiffFld()->text(), result);
+    const Qt::Key pressed = key[0].key();
+    QCOMPARE(calculations.count(), pressed == Qt::Key_Return || pressed == Qt::Key_Enter);
+    QCOMPARE(clearPresses.count(), 0);
 }
 
 void ControlWndTest::captionsReadAsLabelsOfTheirFields_data() {
@@ -338,67 +386,36 @@ void ControlWndTest::resultIsAnnouncedWithoutMovingTheFocus() {
     QVERIFY(reader.notice()->isHidden()); // withdrawn with the result
 }
 
-void ControlWndTest::tabReachesTheShownResult() {
+void ControlWndTest::mouseSelectsAndCopiesTheResult() {
     QLineEdit* result = window->DiffFld();
-    const QPalette look = result->palette();
-    QTest::keyClicks(window->AFld(), ".86");
-    QTest::keyClicks(window->BFld(), ".40");
-    window->BFld()->setFocus();
-    QTest::keyClick(window->BFld(), Qt::Key_Return);
-
-    QTest::keyClick(window->BFld(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), result);
-    QCOMPARE(result->selectedText(), QStringLiteral(".587"));
-    QGuiApplication::clipboard()->clear();
-    QTest::keySequence(result, QKeySequence::Copy);
-    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral(".587"));
-    QTest::keyClicks(result, "9");
-    QTest::keyClick(result, Qt::Key_Backspace);
-    QCOMPARE(result->text(), QStringLiteral(".587"));
-    QTest::keyClick(result, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), window->AFld());
-    QTest::keyClick(window->AFld(), Qt::Key_Backtab);
-    QCOMPARE(QApplication::focusWidget(), result);
-
-    // A click leaves the focus where it is; the look is the one the field always had.
-    window->BFld()->setFocus();
-    QTest::mouseClick(result, Qt::LeftButton);
-    QCOMPARE(QApplication::focusWidget(), window->BFld());
-    QCOMPARE(result->palette(), look);
-    QVERIFY(result->isReadOnly());
-}
-
-void ControlWndTest::heldEscapeDoesNotClear_data() {
-    QTest::addColumn<ulong>("releasedAt"); // of the Escape before
-    QTest::addColumn<bool>("autoRepeat");
-    QTest::addColumn<bool>("cleared");
-    QTest::newRow("fresh press") << 100ul << false << true;
-    QTest::newRow("repeat marked as such") << 100ul << true << false;
-    // X11 repeats a held key as a release and a press of the same moment; Qt misses some.
-    QTest::newRow("repeat as a release and a press at once") << 200ul << false << false;
-}
-
-void ControlWndTest::heldEscapeDoesNotClear() {
-    QFETCH(ulong, releasedAt);
-    QFETCH(bool, autoRepeat);
-    QFETCH(bool, cleared);
-    // Escape held to close the message box of an empty A repeats into the calculator.
+    window->AFld()->setText(".86");
     window->BFld()->setText(".40");
-    vexa::test::MessageBoxAnswerer answerer;
     window->CalcBtn()->click();
-    QCOMPARE(answerer.answered(), 1);
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window));
-    QSignalSpy clears(window->ClearBtn(), &QAbstractButton::clicked);
+    window->BFld()->setFocus();
 
-    release(window->AFld(), Qt::Key_Escape, releasedAt);
-    press(window->AFld(), Qt::Key_Escape, autoRepeat, 200);
-    if (cleared)
-        QTRY_COMPARE(clears.count(), 1);
-    else
-        QTest::qWait(QApplication::doubleClickInterval()); // as long as a click takes to land
-    QCOMPARE(clears.count(), cleared ? 1 : 0);
-    QCOMPARE(window->BFld()->text(), cleared ? QString() : QStringLiteral(".40"));
+    // A drag across it selects it, with no focus taken and no focus frame drawn.
+    const QImage before = result->grab().toImage();
+    const int middle = result->height() / 2;
+    QTest::mousePress(result, Qt::LeftButton, {}, {1, middle});
+    QTest::mouseMove(result, {result->width() - 2, middle});
+    QTest::mouseRelease(result, Qt::LeftButton, {}, {result->width() - 2, middle});
+    QCOMPARE(result->selectedText(), QStringLiteral(".587"));
+    QCOMPARE(QApplication::focusWidget(), window->BFld());
+    QVERIFY(!result->hasFocus());
+    QVERIFY(result->grab().toImage() != before); // the selection is seen
+
+    // Its context menu copies it; nothing can be typed into it.
+    QGuiApplication::clipboard()->clear();
+    QScopedPointer<QMenu> menu(result->createStandardContextMenu());
+    QAction* copy = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (action->text().startsWith(QLatin1String("&Copy"))) // no translation loaded
+            copy = action;
+    }
+    QVERIFY(copy && copy->isEnabled());
+    copy->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral(".587"));
+    QVERIFY(result->isReadOnly());
 }
 
 void ControlWndTest::calculateShowsTheResult_data() {
@@ -711,10 +728,12 @@ void ControlWndTest::questionButtonOpensOneFormulaWindow() {
 void ControlWndTest::keyboardAndScreenReaderReachEveryCommand_data() {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("way");
-    for (const char* button : {"QBtn", "ClearBtn"}) {
-        for (const char* way : {"key", "press action"})
-            QTest::addRow("%s by %s", button, way) << button << way;
-    }
+    QTest::newRow("QBtn by key") << "QBtn"
+                                 << "key";
+    QTest::newRow("QBtn by press action") << "QBtn"
+                                          << "press action";
+    QTest::newRow("ClearBtn by press action") << "ClearBtn"
+                                              << "press action";
 }
 
 void ControlWndTest::keyboardAndScreenReaderReachEveryCommand() {
@@ -728,13 +747,12 @@ void ControlWndTest::keyboardAndScreenReaderReachEveryCommand() {
     QVERIFY(window->DiffFld()->isVisible());
 
     if (way == "key") {
-        QTest::keyClick(window->BFld(), button == "QBtn" ? Qt::Key_F1 : Qt::Key_Escape);
+        QTest::keyClick(window->BFld(), Qt::Key_F1);
     } else {
         QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(target);
         QVERIFY(reader && reader->actionInterface());
         reader->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     }
-
     if (button == "QBtn") {
         QTRY_COMPARE(vexa::test::windowCount<vexa::Qwindow>(), 1);
         QVERIFY(vexa::test::existingWindow<vexa::Qwindow>()->isVisible());
