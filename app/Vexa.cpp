@@ -7,16 +7,22 @@
 namespace vexa {
 namespace {
 
-// The window in the slot, or a new one wired by `wire`; a new window shows itself, taking the
-// focus unless told not to.
-template <class W, class Wire> W* singleInstance(QPointer<W>& slot, Wire wire, bool focus = true) {
+// The window in the slot, or a new one wired by `wire` that comes up as asked.
+template <class W, class Wire, class NewWindow>
+W* singleInstance(QPointer<W>& slot, Wire wire, NewWindow arrival) {
     if (!slot) {
         slot = new W();
         wire(slot.data());
-        if (focus)
+        switch (arrival) {
+        case NewWindow::Shown:
             slot->show();
-        else
+            break;
+        case NewWindow::ShownWithoutFocus:
             slot->showWithoutFocus();
+            break;
+        case NewWindow::Hidden:
+            break;
+        }
     }
     return slot;
 }
@@ -28,51 +34,58 @@ Vexa::~Vexa() {
 }
 
 vexa::ControlWnd* Vexa::ControlWnd() {
-    return controlWnd(true);
+    return existingOrNewControlWnd(NewWindow::Shown);
 }
 
-vexa::ControlWnd* Vexa::controlWnd(bool focus) {
+vexa::ControlWnd* Vexa::existingOrNewControlWnd(NewWindow arrival) {
     return singleInstance(
         controlWnd_,
         [this](vexa::ControlWnd* window) {
-            // Hides the About window if there is one: making one only to hide it would leave
-            // a hidden window behind whose splash timer hands over again.
-            connect(window, &vexa::ControlWnd::activated, this, [this] {
-                if (aboutWnd_)
-                    aboutWnd_->hide();
-            });
+            // With no About window, activation makes one whose timer later shows the
+            // calculator again; it is made hidden, as shown it would only flash and take the
+            // activation away.
+            connect(window, &vexa::ControlWnd::activated, this,
+                    [this] { existingOrNewAboutWnd(NewWindow::Hidden)->hide(); });
             connect(window, &vexa::ControlWnd::aboutWanted, this,
                     [this] { AboutWnd()->showAndActivate(); });
             connect(window, &vexa::ControlWnd::formulaWanted, this,
                     [this] { Qwindow()->showAndActivate(); });
         },
-        focus);
+        arrival);
 }
 
 vexa::AboutWnd* Vexa::AboutWnd() {
-    return singleInstance(aboutWnd_, [this](vexa::AboutWnd* window) {
-        connect(window, &vexa::AboutWnd::handedOver, this, &Vexa::showCalculator);
-        // Before the calculator exists this is the start-up splash; once it exists, the user
-        // has closed the About box and asked for it again.
-        if (!controlWnd_)
-            window->countDownFromFirstFrame();
-    });
+    return existingOrNewAboutWnd(NewWindow::Shown);
+}
+
+vexa::AboutWnd* Vexa::existingOrNewAboutWnd(NewWindow arrival) {
+    return singleInstance(
+        aboutWnd_,
+        [this](vexa::AboutWnd* window) {
+            connect(window, &vexa::AboutWnd::handedOver, this, &Vexa::showCalculator);
+            // Before the calculator exists this is the start-up splash; an About window made
+            // later counts from its creation.
+            if (!controlWnd_)
+                window->countDownFromFirstFrame();
+        },
+        arrival);
 }
 
 void Vexa::showCalculator() {
     // Among Vexa's own windows the calculator takes the focus. When the user has moved on to
-    // another program before the splash timer fires, that program keeps the keyboard, as the
-    // platforms' own foreground rules have it. (The state still reads active while the splash
-    // that was active hides: the change arrives as a later event.)
+    // another program before the About window's timer fires, that program keeps the keyboard,
+    // as the platforms' own foreground rules have it. (The state still reads active while the
+    // splash that was active hides: the change arrives as a later event.)
     if (QGuiApplication::applicationState() == Qt::ApplicationActive) {
         ControlWnd()->showAndActivate();
         return;
     }
-    controlWnd(false)->showWithoutFocus();
+    existingOrNewControlWnd(NewWindow::ShownWithoutFocus)->showWithoutFocus();
 }
 
 vexa::Qwindow* Vexa::Qwindow() {
-    return singleInstance(qwindow_, [](vexa::Qwindow*) {});
+    return singleInstance(
+        qwindow_, [](vexa::Qwindow*) {}, NewWindow::Shown);
 }
 
 void Vexa::destroyWindows() {

@@ -4,10 +4,10 @@
 //
 // Start-up (app/Startup) creates the application object `Vexa` with its version data and the
 // one menu bar (menus/Menu), then opens the splash window (windows/AboutWnd). The splash hands
-// over to the calculator window (calculator/ControlWnd) after four seconds or on a key or mouse
-// press; Calculate runs CalculateMaxValidity (core/MaxValidity, no GUI in it) and shows
-// its outcome. "?" opens the formula window (windows/Qwindow). Closing the calculator or
-// choosing Quit ends the program.
+// over to the calculator window (calculator/ControlWnd) four seconds after its first frame or on
+// a key or mouse press; the same window serves later as the About box. Calculate runs
+// CalculateMaxValidity (core/MaxValidity, no GUI in it) and shows its outcome. "?" opens the
+// formula window (windows/Qwindow). Closing the calculator or choosing Quit ends the program.
 //
 // Who owns what: the application object owns the menu bar and holds each window in a QPointer;
 // its accessors (also in namespace vexa::instance) return the live window of a class or create
@@ -43,8 +43,12 @@ public:
     void destroyWindows();
 
 private:
-    vexa::ControlWnd* controlWnd(bool focus);
-    // The splash has handed over.
+    // How a window the accessor has to create first comes up.
+    enum class NewWindow { Shown, ShownWithoutFocus, Hidden };
+
+    vexa::ControlWnd* existingOrNewControlWnd(NewWindow arrival);
+    vexa::AboutWnd* existingOrNewAboutWnd(NewWindow arrival);
+    // The About window has handed over.
     void showCalculator();
 
     QPointer<vexa::ControlWnd> controlWnd_;
@@ -55,8 +59,8 @@ private:
 namespace instance {
 // Qt's application object as a Vexa; null before it exists.
 Vexa* App();
-// The single-instance accessors the program offers by design to code outside the application
-// object; tests and benchmarks reach the windows through them.
+// The same accessors for code that holds no application object: the widget tests, the random
+// session and the repetition benchmark reach the windows through them.
 vexa::ControlWnd* ControlWnd();
 vexa::AboutWnd* AboutWnd();
 vexa::Qwindow* Qwindow();

@@ -3,7 +3,6 @@
 #include "windows/LogoPictures.h"
 #include "windows/Qwindow.h"
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QLayout>
 #include <QMenuBar>
@@ -16,28 +15,23 @@ using vexa::ControlWnd;
 
 namespace {
 
-// The About window's state, read off the live objects.
-struct Observed {
-    bool aboutExists = false;
-    bool aboutVisible = false;
-    bool timerPending = false;
-    bool calculatorShown = false;
-};
-
-Observed observe() {
+// The About window's state as the design names it, read off the live objects: none, or one
+// visible or hidden with its timer pending or done; shown with a timer pending, it is the splash
+// until the calculator has been made.
+QString aboutState() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    Observed seen;
-    if (auto* about = vexa::test::existingWindow<AboutWnd>()) {
-        seen.aboutExists = true;
-        seen.aboutVisible = about->isVisible();
-        seen.timerPending = about->Timer1()->isActive();
-    }
-    auto* calculator = vexa::test::existingWindow<ControlWnd>();
-    seen.calculatorShown = calculator && calculator->isVisible();
-    return seen;
+    auto* about = vexa::test::existingWindow<AboutWnd>();
+    if (!about)
+        return "absent";
+    const bool pending = about->Timer1()->isActive();
+    if (about->isHidden())
+        return pending ? "hidden-pending" : "hidden";
+    if (!pending)
+        return "shown";
+    return vexa::test::existingWindow<ControlWnd>() ? "shown-pending" : "splash";
 }
 
-// Lets the splash timer fire now, through its real connection, instead of after 4 s.
+// Lets the About window's timer fire now, through its real connection, instead of after 4 s.
 void fireTimer() {
     QTimer* timer = vexa::instance::AboutWnd()->Timer1();
     QVERIFY(timer->isActive());
@@ -54,9 +48,13 @@ void play(const QString& event) {
     } else if (event == "mouse") {
         QTest::mouseClick(vexa::instance::AboutWnd()->content(), Qt::LeftButton, {}, {5, 5});
         QVERIFY(QTest::qWaitForWindowActive(vexa::instance::ControlWnd()));
-    } else if (event == "about") {
+    } else if (event == "about") { // the calculator's About command
         vexa::instance::ControlWnd()->AboutMenuItem_Action();
         QVERIFY(QTest::qWaitForWindowActive(vexa::instance::AboutWnd()));
+    } else if (event == "about in About") { // the command reaches the About window in front
+        AboutWnd* about = vexa::instance::AboutWnd();
+        QVERIFY(about->isActiveWindow());
+        QVERIFY(!about->AboutMenuItem_Action());
     } else if (event == "activate") {
         ControlWnd* calculator = vexa::instance::ControlWnd();
         calculator->activateWindow();
@@ -64,12 +62,22 @@ void play(const QString& event) {
     } else if (event == "formula") {
         vexa::instance::ControlWnd()->QBtn_MouseDown();
         QVERIFY(QTest::qWaitForWindowActive(vexa::instance::Qwindow()));
-    } else if (event == "close") {
-        vexa::instance::AboutWnd()->close();
-    } else if (event == "idle") {
-        QTest::qWait(200);
+    } else if (event == "close") { // the user's close destroys the window
+        QPointer<AboutWnd> closed = vexa::instance::AboutWnd();
+        closed->close();
+        QTRY_VERIFY(!closed);
+    } else if (event == "start-up") { // the start-up's call of the accessor
+        QVERIFY(QTest::qWaitForWindowExposed(vexa::instance::AboutWnd()));
     } else {
         QFAIL(qPrintable("unknown event " + event));
+    }
+}
+
+void playAll(const QString& events) {
+    for (const QString& event : events.split(',', Qt::SkipEmptyParts)) {
+        play(event);
+        if (QTest::currentTestFailed())
+            return;
     }
 }
 
@@ -99,14 +107,14 @@ private slots:
     void controlsStretchWithTheWindow();
     void controlsKeepTheirPlacesWhenOneGoes_data();
     void controlsKeepTheirPlacesWhenOneGoes();
-    void stateTransitions_data();
-    void stateTransitions();
+    void stateTable_data();
+    void stateTable();
     void modifiersAndMenuShortcutsAreNoKeyPresses_data();
     void modifiersAndMenuShortcutsAreNoKeyPresses();
     void repeatedAboutGivesOneWindowWithTheSamePicture();
-    void menuCommandInFrontOfTheAboutWindow();
     void splashHandsOverAfterFourRealSeconds();
     void splashCountsFromItsFirstFrame();
+    void splashNeverDrawnStillHandsOver();
 
     void pictureFoundOnceAndCached();
     void pictureMissingIsLookedUpAgain();
@@ -213,62 +221,93 @@ void AboutWndTest::controlsKeepTheirPlacesWhenOneGoes() {
     QCOMPARE(extra->geometry(), QRect(5, 6, 7, 8));
 }
 
-void AboutWndTest::stateTransitions_data() {
-    QTest::addColumn<QStringList>("events");
-    QTest::addColumn<bool>("aboutExists");
-    QTest::addColumn<bool>("aboutVisible");
-    QTest::addColumn<bool>("timerPending");
-    QTest::addColumn<bool>("calculatorShown");
+void AboutWndTest::stateTable_data() {
+    QTest::addColumn<QString>("reach");      // the events that lead to the state the row starts in
+    QTest::addColumn<QString>("from");       // that state
+    QTest::addColumn<QString>("event");      // the row's event
+    QTest::addColumn<QString>("to");         // the About window's state after it
+    QTest::addColumn<QString>("calculator"); // none, shown, or in front (shown and active)
 
-    const auto row = [](const char* name, const QString& events, bool exists, bool visible,
-                        bool pending, bool calculator) {
-        QTest::newRow(name) << (events.isEmpty() ? QStringList() : events.split(',')) << exists
-                            << visible << pending << calculator;
+    // Every state, by the way the user gets there. The later About windows are those the
+    // accessor makes after the user has closed one.
+    const QMap<QString, QString> ways = {
+        {"before start-up", "destroy"},
+        {"splash", ""},
+        {"hidden-pending", "key"},
+        {"hidden-pending behind the Formula window", "key,formula"},
+        {"shown-pending", "key,about"},
+        {"hidden", "timer"},
+        {"shown", "timer,about"},
+        {"absent", "timer,about,close"},
+        {"later shown-pending", "timer,about,close,about"},
+        {"later hidden-pending", "timer,about,close,activate"},
+        {"later hidden-pending behind the Formula window", "timer,about,close,activate,formula"},
     };
-    row("splash", "", true, true, true, false);
-    row("timer with no input", "timer", true, false, false, true);
-    row("key before the timer", "key", true, false, true, true);
-    row("mouse before the timer", "mouse", true, false, true, true);
-    row("key, then the timer still fires", "key,timer", true, false, false, true);
-    row("mouse, then the timer still fires", "mouse,timer", true, false, false, true);
-    row("timer brings the calculator in front of another window", "key,formula,timer", true, false,
-        false, true);
-    row("About while pending", "key,about", true, true, true, true);
-    row("About while pending, hidden by the timer", "key,about,timer", true, false, false, true);
-    row("About after the timer stays", "timer,about,idle", true, true, false, true);
-    row("About after the timer, key hides", "timer,about,key", true, false, false, true);
-    row("About after the timer, mouse hides", "timer,about,mouse", true, false, false, true);
-    row("About after the timer, activation hides", "timer,about,activate", true, false, false,
-        true);
-    row("About while pending, activation hides", "mouse,about,activate", true, false, true, true);
-    row("splash closed by the user", "close", false, false, false, false);
-    row("About closed by the user", "timer,about,close", false, false, false, true);
-    // Only the start-up splash hands over by its timer: no window, and so no timer, comes back.
-    row("About closed, then the calculator activated", "timer,about,close,activate", false, false,
-        false, true);
-    row("About closed, then About again has no timer", "timer,about,close,activate,about", true,
-        true, false, true);
+    const auto row = [&ways](const QString& from, const QString& event, const char* to,
+                             const char* calculator) {
+        const QString state = (from.startsWith("later ") ? from.mid(6) : from).section(' ', 0, 0);
+        QTest::addRow("%s: %s", qPrintable(from), qPrintable(event))
+            << ways.value(from) << (state == "before" ? QStringLiteral("absent") : state) << event
+            << to << calculator;
+    };
+    row("before start-up", "start-up", "splash", "none");
+    row("absent", "about", "shown-pending", "shown");
+    row("absent", "activate", "hidden-pending", "in front");
+
+    row("splash", "timer", "hidden", "in front");
+    row("shown-pending", "timer", "hidden", "in front");
+    row("later shown-pending", "timer", "hidden", "in front");
+    row("hidden-pending", "timer", "hidden", "in front");
+    row("hidden-pending behind the Formula window", "timer", "hidden", "in front");
+    row("later hidden-pending", "timer", "hidden", "in front");
+    row("later hidden-pending behind the Formula window", "timer", "hidden", "in front");
+
+    row("splash", "key", "hidden-pending", "in front");
+    row("splash", "mouse", "hidden-pending", "in front");
+    row("shown-pending", "key", "hidden-pending", "in front");
+    row("later shown-pending", "mouse", "hidden-pending", "in front");
+    row("shown", "key", "hidden", "in front");
+    row("shown", "mouse", "hidden", "in front");
+
+    row("hidden-pending", "about", "shown-pending", "shown");
+    row("later hidden-pending", "about", "shown-pending", "shown");
+    // Shown with no timer of its own, it stays until a key, a mouse press or the calculator.
+    row("hidden", "about", "shown", "shown");
+
+    row("shown", "activate", "hidden", "in front");
+    row("shown-pending", "activate", "hidden-pending", "in front");
+    row("shown", "about in About", "shown", "shown");
+    row("shown-pending", "about in About", "shown-pending", "shown");
+
+    // The user's close: the timer ends with the window and shows no calculator.
+    row("splash", "close", "absent", "none");
+    row("shown-pending", "close", "absent", "shown");
+    row("shown", "close", "absent", "shown");
 }
 
-void AboutWndTest::stateTransitions() {
-    QFETCH(QStringList, events);
-    QFETCH(bool, aboutExists);
-    QFETCH(bool, aboutVisible);
-    QFETCH(bool, timerPending);
-    QFETCH(bool, calculatorShown);
+void AboutWndTest::stateTable() {
+    QFETCH(QString, reach);
+    QFETCH(QString, from);
+    QFETCH(QString, event);
+    QFETCH(QString, to);
+    QFETCH(QString, calculator);
 
-    for (const QString& event : events) {
-        play(event);
-        if (QTest::currentTestFailed())
-            return;
-    }
-    const Observed seen = observe();
-    QCOMPARE(seen.aboutExists, aboutExists);
-    QCOMPARE(seen.aboutVisible, aboutVisible);
-    QCOMPARE(seen.timerPending, timerPending);
-    QCOMPARE(seen.calculatorShown, calculatorShown);
-    if (!events.isEmpty() && events.last() == "timer") // the calculator is brought to the front
-        QVERIFY(QTest::qWaitForWindowActive(vexa::instance::ControlWnd()));
+    if (reach == "destroy")
+        vexa::test::destroyAllWindows();
+    else
+        playAll(reach);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(aboutState(), from);
+
+    play(event);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(aboutState(), to);
+    auto* shown = vexa::test::existingWindow<ControlWnd>();
+    QCOMPARE(shown && shown->isVisible(), calculator != "none");
+    if (calculator == "in front")
+        QVERIFY(QTest::qWaitForWindowActive(shown));
 }
 
 void AboutWndTest::modifiersAndMenuShortcutsAreNoKeyPresses_data() {
@@ -324,26 +363,20 @@ void AboutWndTest::repeatedAboutGivesOneWindowWithTheSamePicture() {
     }
 }
 
-void AboutWndTest::menuCommandInFrontOfTheAboutWindow() {
-    AboutWnd* about = vexa::instance::AboutWnd();
-    fireTimer();
-    play("about");
-    QVERIFY(QTest::qWaitForWindowActive(about));
-    // The About window's own handler: shows itself again, the state unchanged.
-    QVERIFY(!about->AboutMenuItem_Action());
-    QVERIFY(about->isVisible());
-    QCOMPARE(vexa::test::windowCount<AboutWnd>(), 1);
-}
-
 void AboutWndTest::splashHandsOverAfterFourRealSeconds() {
     vexa::test::destroyAllWindows();
-    QElapsedTimer clock;
-    clock.start();
     AboutWnd* splash = vexa::instance::AboutWnd();
+    QSignalSpy handedOver(splash, &AboutWnd::handedOver);
     QVERIFY(QTest::qWaitForWindowExposed(splash));
-    QTRY_VERIFY_WITH_TIMEOUT(vexa::test::existingWindow<ControlWnd>(), 10000);
-    const qint64 elapsed = clock.elapsed();
-    QVERIFY2(elapsed >= 4000, qPrintable(QString::number(elapsed)));
+    // Once, after the 4 s of a timer that never fires early, and not before it.
+    QTimer* timer = splash->Timer1();
+    QVERIFY(timer->isActive());
+    QVERIFY(timer->isSingleShot());
+    QCOMPARE(timer->interval(), 4000);
+    QCOMPARE(timer->timerType(), Qt::PreciseTimer);
+    QVERIFY(!vexa::test::existingWindow<ControlWnd>());
+    QTRY_COMPARE_WITH_TIMEOUT(handedOver.count(), 1, 10000);
+    QVERIFY(!timer->isActive());
     QVERIFY(splash->isHidden());
     QVERIFY(vexa::instance::ControlWnd()->isVisible());
 }
@@ -355,6 +388,24 @@ void AboutWndTest::splashCountsFromItsFirstFrame() {
     QVERIFY(!splash->Timer1()->isActive());
     QVERIFY(QTest::qWaitForWindowExposed(splash));
     QVERIFY(splash->Timer1()->isActive());
+}
+
+void AboutWndTest::splashNeverDrawnStillHandsOver() {
+    // As a splash started minimised or under a window manager that never maps it: made, never
+    // shown, so never exposed.
+    AboutWnd splash;
+    splash.countDownFromFirstFrame();
+    QVERIFY(!splash.Timer1()->isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(splash.Timer1()->isActive(),
+                             AboutWnd::FirstFrameWaitMilliseconds + 3000);
+    QVERIFY(!splash.windowHandle()->isExposed());
+    QCOMPARE(splash.Timer1()->interval(), AboutWnd::SplashMilliseconds);
+
+    // A frame coming after that does not start the count again.
+    splash.Timer1()->stop();
+    splash.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&splash));
+    QVERIFY(!splash.Timer1()->isActive());
 }
 
 void AboutWndTest::pictureFoundOnceAndCached() {

@@ -85,7 +85,7 @@ private:
     bool aboutShown() const { return visible<AboutWnd>() != nullptr; }
     bool formulaShown() const { return visible<Qwindow>() != nullptr; }
     bool aboutClosable() const { return aboutShown() && calculatorShown(); }
-    bool timerPending() const { return !pendingTimer_.isNull(); }
+    bool timerPending() const { return !aboutWithPendingTimer_.isNull(); }
 
     template <class W> W* visible() const {
         W* window = existingWindow<W>();
@@ -104,7 +104,7 @@ private:
     void chooseMenuCommand(const QStringList& names);
     void keyInAbout();
     void mouseInAbout();
-    void splashTimerFires();
+    void aboutTimerFires();
     void closeFormula();
     void closeAbout();
     void activateAWindow();
@@ -116,12 +116,13 @@ private:
     bool bringToFront(QWidget* window);
     void calculateBy(const std::function<void()>& trigger);
     void settle();
-    void adoptNewSplashTimer();
+    void adoptNewAboutTimer();
     void checkInvariants();
     void note(const QString& what);
 
     QRandomGenerator random_;
-    QPointer<AboutWnd> pendingTimer_;
+    // The About window whose timer has started and not yet fired: the session fires it.
+    QPointer<AboutWnd> aboutWithPendingTimer_;
     bool resultShown_ = false;
     QString resultText_;
     QStringList recent_;
@@ -145,8 +146,8 @@ const QList<RandomSessionTest::Action> RandomSessionTest::actions = {
     {"other menu command", 4, &RandomSessionTest::always, &RandomSessionTest::chooseOtherCommand},
     {"key in About", 8, &RandomSessionTest::aboutShown, &RandomSessionTest::keyInAbout},
     {"mouse in About", 8, &RandomSessionTest::aboutShown, &RandomSessionTest::mouseInAbout},
-    {"splash timer fires", 3, &RandomSessionTest::timerPending,
-     &RandomSessionTest::splashTimerFires},
+    {"About window's timer fires", 3, &RandomSessionTest::timerPending,
+     &RandomSessionTest::aboutTimerFires},
     {"close formula window", 3, &RandomSessionTest::formulaShown, &RandomSessionTest::closeFormula},
     {"close About window", 6, &RandomSessionTest::aboutClosable, &RandomSessionTest::closeAbout},
     {"activate a window", 6, &RandomSessionTest::always, &RandomSessionTest::activateAWindow},
@@ -182,8 +183,8 @@ void RandomSessionTest::randomSession() {
           seed);
     random_.seed(seed);
 
-    // As at start-up: the splash opens first. Its timer is fired by the session, not by the
-    // clock, so that a seed always replays the same session.
+    // As at start-up: the splash opens first. The About window's timers are fired by the
+    // session, not by the clock, so that a seed always replays the same session.
     vexa::instance::AboutWnd();
     settle();
     checkInvariants();
@@ -274,14 +275,15 @@ void RandomSessionTest::editKeyInField() {
         calculateBy([&] { QTest::keyClick(field, key.key, key.modifiers); });
         return;
     }
-    if (key.key == Qt::Key_Escape) { // Clear's key: the button acts once its press is drawn
+    if (key.key == Qt::Key_Escape) { // no cancel key: it empties and hides nothing
         ControlWnd* calculator = existingWindow<ControlWnd>();
-        QSignalSpy clears(calculator->ClearBtn(), &QAbstractButton::clicked);
+        const QString a = calculator->AFld()->text();
+        const QString b = calculator->BFld()->text();
+        QSignalSpy clearPresses(calculator->ClearBtn(), &QAbstractButton::pressed);
         QTest::keyClick(field, key.key, key.modifiers);
-        QTRY_COMPARE(clears.count(), 1);
-        resultShown_ = false;
-        QCOMPARE(calculator->AFld()->text(), QString());
-        QCOMPARE(calculator->BFld()->text(), QString());
+        QCOMPARE(clearPresses.count(), 0);
+        QCOMPARE(calculator->AFld()->text(), a);
+        QCOMPARE(calculator->BFld()->text(), b);
         return;
     }
     QTest::keyClick(field, key.key, key.modifiers);
@@ -391,9 +393,9 @@ void RandomSessionTest::mouseInAbout() {
     QTest::mouseRelease(area, button, {}, at);
 }
 
-void RandomSessionTest::splashTimerFires() {
-    AboutWnd* about = pendingTimer_;
-    pendingTimer_.clear();
+void RandomSessionTest::aboutTimerFires() {
+    AboutWnd* about = aboutWithPendingTimer_;
+    aboutWithPendingTimer_.clear();
     about->Timer1_Action();
     QVERIFY(!about->isVisible());
     QVERIFY(calculatorShown());
@@ -427,9 +429,12 @@ void RandomSessionTest::activateAWindow() {
     QWidget* window = shown.at(random_.bounded(static_cast<int>(shown.size())));
     note("  " + QString::fromLatin1(window->metaObject()->className()));
     QVERIFY(bringToFront(window));
-    // The calculator in front puts the About window away.
-    if (qobject_cast<ControlWnd*>(window))
+    // The calculator in front puts the About window away, and makes one, hidden, when there
+    // was none: its timer will show the calculator again.
+    if (qobject_cast<ControlWnd*>(window)) {
         QVERIFY(!aboutShown());
+        QVERIFY(existingWindow<AboutWnd>());
+    }
 }
 
 // ---- helpers ----------------------------------------------------------------------------------
@@ -460,9 +465,8 @@ void RandomSessionTest::clickInto(QLineEdit* field) {
 }
 
 bool RandomSessionTest::bringToFront(QWidget* window) {
-    // The user clicks the window. Activating the calculator while no About window exists
-    // creates one, which shows itself and is hidden at once; with no window manager here to
-    // hand the activation back, the user clicks a second time.
+    // The user clicks the window; with no window manager here, activation can take a moment,
+    // and a click that did not take is repeated.
     for (int click = 0; click < 3 && window && window->isVisible(); ++click) {
         if (window->isActiveWindow())
             return true;
@@ -470,7 +474,7 @@ bool RandomSessionTest::bringToFront(QWidget* window) {
         QDeadlineTimer deadline(200);
         while (!window->isActiveWindow() && !deadline.hasExpired())
             QTest::qWait(1);
-        adoptNewSplashTimer();
+        adoptNewAboutTimer();
     }
     return window && window->isActiveWindow();
 }
@@ -485,14 +489,14 @@ void RandomSessionTest::calculateBy(const std::function<void()>& trigger) {
     QSignalSpy calculations(calculator->CalcBtn(), &QAbstractButton::clicked);
     QSignalSpy clears(calculator->ClearBtn(), &QAbstractButton::clicked);
     QString textsWhileShown;
-    // The splash timer may run out while a message is up; sometimes let it.
+    // The About window's timer may run out while a message is up; sometimes let it.
     const bool timerDuringMessage = timerPending() && random_.bounded(3) == 0;
     vexa::test::MessageBoxAnswerer answerer([&] {
         textsWhileShown = calculator->AFld()->text() + '|' + calculator->BFld()->text();
-        if (timerDuringMessage && pendingTimer_) {
-            note("  splash timer fires during the message");
-            AboutWnd* about = pendingTimer_;
-            pendingTimer_.clear();
+        if (timerDuringMessage && aboutWithPendingTimer_) {
+            note("  About window's timer fires during the message");
+            AboutWnd* about = aboutWithPendingTimer_;
+            aboutWithPendingTimer_.clear();
             about->Timer1_Action();
         }
     });
@@ -530,15 +534,16 @@ void RandomSessionTest::calculateBy(const std::function<void()>& trigger) {
 
 void RandomSessionTest::settle() {
     QTest::qWait(0); // posted events and deferred deletions, as the event loop would run them
-    adoptNewSplashTimer();
+    adoptNewAboutTimer();
 }
 
-void RandomSessionTest::adoptNewSplashTimer() {
-    // The splash's timer starts with its first frame; the session fires it when it chooses.
+void RandomSessionTest::adoptNewAboutTimer() {
+    // Every About window the accessor makes starts its timer, the splash at its first frame;
+    // the session fires it when it chooses.
     AboutWnd* about = existingWindow<AboutWnd>();
     if (about && about->Timer1()->isActive()) {
         about->Timer1()->stop();
-        pendingTimer_ = about;
+        aboutWithPendingTimer_ = about;
     }
 }
 
@@ -560,6 +565,7 @@ void RandomSessionTest::checkInvariants() {
                      qPrintable(field->objectName() + " holds " + field->text()));
         }
         QLineEdit* result = calculator->DiffFld();
+        QVERIFY(!result->hasFocus()); // the keyboard never reaches the result
         QCOMPARE(!result->isHidden(), resultShown_);
         QCOMPARE(!calculator->MaxFld()->isHidden(), resultShown_);
         if (resultShown_) {

@@ -76,22 +76,33 @@ AboutWnd::AboutWnd()
     layout->anchor(StaticText5_, {0, 310, 400, 40}, Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge);
     layout->anchor(Canvas1_, {69, 20, 262, 266});
     connect(Timer1_, &QTimer::timeout, this, &AboutWnd::Timer1_Action);
+    Timer1_->start(SplashMilliseconds);
+    firstFrameWait_.setSingleShot(true);
+    connect(&firstFrameWait_, &QTimer::timeout, this, &AboutWnd::startCountDown);
     AddMenuHandlers();
 }
 
 void AboutWnd::countDownFromFirstFrame() {
     // On a starved machine the first frame comes seconds after the window is made; counted
-    // from then, the splash is seen for its full time.
+    // from then, the splash is seen for its full time. A splash that is never drawn (started
+    // minimised, on another workspace, under a window manager that does not map it) still
+    // hands over, at most 2 + 4 s after creation; 2 s is several times what the first frame
+    // takes on a loaded machine (docs/PERFORMANCE.md).
+    Timer1_->stop();
     create();
     windowHandle()->installEventFilter(this);
+    firstFrameWait_.start(FirstFrameWaitMilliseconds);
+}
+
+void AboutWnd::startCountDown() {
+    windowHandle()->removeEventFilter(this);
+    firstFrameWait_.stop();
+    Timer1_->start(SplashMilliseconds);
 }
 
 bool AboutWnd::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == windowHandle() && event->type() == QEvent::Expose &&
-        windowHandle()->isExposed()) {
-        windowHandle()->removeEventFilter(this);
-        Timer1_->start(SplashMilliseconds);
-    }
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed())
+        startCountDown();
     return Window::eventFilter(watched, event);
 }
 

@@ -15,11 +15,14 @@ class AboutWnd : public toolkit::Window {
 
 public:
     static constexpr int SplashMilliseconds = 4000;
+    // The longest the splash waits for its first frame before it counts all the same.
+    static constexpr int FirstFrameWaitMilliseconds = 2000;
 
+    // The timer runs from creation: 4 s later the window hands over.
     AboutWnd();
 
-    // Makes this window the start-up splash: its timer hands over 4 s after its first frame.
-    // An About box opened later has no timer running.
+    // Makes this window the start-up splash: its timer counts from its first frame instead, or
+    // from 2 s after creation when no frame has come by then.
     void countDownFromFirstFrame();
 
     QLabel* StaticText5() const { return StaticText5_; }
@@ -41,11 +44,13 @@ protected:
 
 private:
     void handOver();
+    void startCountDown();
 
     // In creation order.
     QLabel* const StaticText5_;
     toolkit::Canvas* const Canvas1_;
     QTimer* const Timer1_;
+    QTimer firstFrameWait_;
 };
 
 } // namespace vexa
