@@ -12,6 +12,10 @@ template <class W, class Wire, class NewWindow>
 W* singleInstance(QPointer<W>& slot, Wire wire, NewWindow arrival) {
     if (!slot) {
         slot = new W();
+        // A closed window is gone for the accessor at once, though Qt deletes it later: the
+        // calculator activated by its closing makes a new About window.
+        QObject::connect(slot.data(), &toolkit::Window::closed, slot.data(),
+                         [&slot] { slot.clear(); });
         wire(slot.data());
         switch (arrival) {
         case NewWindow::Shown:

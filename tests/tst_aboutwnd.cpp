@@ -66,6 +66,10 @@ void play(const QString& event) {
         QPointer<AboutWnd> closed = vexa::instance::AboutWnd();
         closed->close();
         QTRY_VERIFY(!closed);
+    } else if (event == "close, activation meanwhile") { // before Qt has deleted the window
+        ControlWnd* calculator = vexa::instance::ControlWnd();
+        vexa::instance::AboutWnd()->close();
+        emit calculator->activated(); // as a window manager's activation can arrive
     } else if (event == "start-up") { // the start-up's call of the accessor
         QVERIFY(QTest::qWaitForWindowExposed(vexa::instance::AboutWnd()));
     } else {
@@ -283,6 +287,8 @@ void AboutWndTest::stateTable_data() {
     row("splash", "close", "absent", "none");
     row("shown-pending", "close", "absent", "shown");
     row("shown", "close", "absent", "shown");
+    // The calculator that the window manager activates as the About window goes.
+    row("shown", "close, activation meanwhile", "hidden-pending", "shown");
 }
 
 void AboutWndTest::stateTable() {

@@ -129,6 +129,7 @@ void Window::changeEvent(QEvent* event) {
 void Window::closeEvent(QCloseEvent* event) {
     Event_Close();
     event->accept();
+    emit closed();
 }
 
 void Window::keyPressEvent(QKeyEvent* event) {

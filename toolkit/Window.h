@@ -45,6 +45,11 @@ public:
     // The menu bar is about to be used while this window is in front.
     virtual void Event_EnableMenuItems() {}
 
+signals:
+    // The user has closed the window; it is destroyed once the event loop runs again, and any
+    // window activated meanwhile must not take it for a live one.
+    void closed();
+
 protected:
     explicit Window(const WindowSettings& settings);
 
