@@ -55,6 +55,9 @@ inline toolkit::MenuItem* menuItem(const QString& name) {
 // The calculator as the user meets it: after the splash has handed over (its timer done).
 inline ControlWnd* calculatorAfterSplash() {
     AboutWnd* splash = instance::AboutWnd();
+    // Its timer starts at its first frame; stopped before, it would start after all.
+    if (!QTest::qWaitForWindowExposed(splash))
+        qWarning("the splash was not exposed");
     splash->Timer1()->stop();
     splash->Timer1_Action();
     ControlWnd* calculator = instance::ControlWnd();

@@ -93,6 +93,9 @@ int main(int argc, char** argv) {
     const auto application = vexa::createApplication(argc, argv);
     // The user's way in: the splash, handed over to the calculator.
     vexa::AboutWnd* about = vexa::instance::AboutWnd();
+    // Its timer starts at its first frame; stopped before, it would start after all.
+    if (!QTest::qWaitForWindowExposed(about))
+        std::fprintf(stderr, "the splash was not exposed\n");
     about->Timer1()->stop();
     about->Timer1_Action();
     vexa::ControlWnd* calculator = vexa::instance::ControlWnd();
