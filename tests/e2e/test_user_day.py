@@ -275,7 +275,7 @@ class CalculationTest(VexaTestCase):
                 self.wait_text(FIELD_A, "")
                 self.wait_text(FIELD_B, "")
 
-    def test_keyboard_reaches_and_copies_the_result(self):
+    def test_tab_moves_between_a_and_b_alone_and_escape_empties_nothing(self):
         self.start_calculator()
         wait_for(lambda: has_state(self.field(FIELD_A), "FOCUSED"), "A to have the focus")
         DESKTOP.type(".86")
@@ -286,23 +286,47 @@ class CalculationTest(VexaTestCase):
                  and has_state(self.field(RESULT), "SHOWING"), "the result")
         self.assertTrue(has_state(self.field(FIELD_B), "FOCUSED"))  # where Enter left it
 
-        # A, B, the result, A again; reaching the result selects it, and Ctrl+C copies it.
-        DESKTOP.key("Tab")
-        wait_for(lambda: has_state(self.field(RESULT), "FOCUSED"), "Tab to reach the result")
-        result = self.field(RESULT)
-        self.assertEqual(result.queryText().getSelection(0), (0, 4))
-        self.assertTrue(has_state(result, "READ_ONLY"))
-        DESKTOP.key("ctrl+c")
-        wait_for(lambda: DESKTOP.clipboard() == ".587", "the clipboard to hold '.587'")
-        DESKTOP.key("Tab")
-        wait_for(lambda: has_state(self.field(FIELD_A), "FOCUSED"), "Tab to go back to A")
+        # With the result shown, Tab from B goes back to A and Shift+Tab from A to B.
+        for key, field in (("Tab", FIELD_A), ("shift+Tab", FIELD_B), ("Tab", FIELD_A)):
+            DESKTOP.key(key)
+            wait_for(lambda: has_state(self.field(field), "FOCUSED"), f"{key} to reach {field!r}")
+            self.assertFalse(has_state(self.field(RESULT), "FOCUSED"))
 
-        # With the result hidden, Tab moves between A and B alone.
-        DESKTOP.key("Escape")
-        wait_for(lambda: not has_state(self.field(RESULT), "SHOWING"), "Clear")
-        for field in (FIELD_B, FIELD_A, FIELD_B):
-            DESKTOP.key("Tab")
-            wait_for(lambda: has_state(self.field(field), "FOCUSED"), f"Tab to reach {field!r}")
+        # Escape in either field leaves both texts and the result as they are. Keys arrive in
+        # order: once the typed 5 is in, both presses of Escape have been handled.
+        DESKTOP.key("Escape", "Tab", "Escape", "End", "5")
+        wait_for(lambda: text_of(self.field(FIELD_B)) != ".40", "the 5 typed into B")
+        self.assertEqual(text_of(self.field(FIELD_B)), ".405")
+        self.assertEqual(text_of(self.field(FIELD_A)), ".86")
+        self.assertEqual(text_of(self.field(RESULT)), ".587")
+        self.assertTrue(has_state(self.field(RESULT), "SHOWING"))
+
+    def test_mouse_selects_the_result_and_copies_it_from_its_context_menu(self):
+        self.start_calculator()
+        self.type_into(FIELD_A, ".86")
+        self.type_into(FIELD_B, ".40")
+        DESKTOP.key("Return")
+        wait_for(lambda: text_of(self.field(RESULT)) == ".587"
+                 and has_state(self.field(RESULT), "SHOWING"), "the result")
+
+        x, y, width, height = extents(self.field(RESULT))
+        DESKTOP.press((x + 2, y + height // 2))
+        DESKTOP.xdotool("mousemove", str(x + width - 2), str(y + height // 2))
+        DESKTOP.release()
+        wait_for(lambda: self.field(RESULT).queryText().getNSelections() == 1
+                 and self.field(RESULT).queryText().getSelection(0) == (0, 4), "the selection")
+        self.assertFalse(has_state(self.field(RESULT), "FOCUSED"))
+        self.assertTrue(has_state(self.field(FIELD_B), "FOCUSED"))
+
+        # The context menu, a popup that screen readers do not list, is found as a new window;
+        # C is its Copy entry's key.
+        DESKTOP.set_clipboard("not yet copied")
+        shown = set(DESKTOP.windows_of(self.vexa.process.pid))
+        DESKTOP.click(centre(self.field(RESULT)), button=3)
+        wait_for(lambda: set(DESKTOP.windows_of(self.vexa.process.pid)) - shown,
+                 "the result's context menu")
+        DESKTOP.key("c")
+        wait_for(lambda: DESKTOP.clipboard() == ".587", "the clipboard to hold '.587'")
 
     def test_holding_escape_to_close_a_message_keeps_the_fields(self):
         self.start_calculator()
@@ -456,7 +480,10 @@ class WindowsTest(VexaTestCase):
                 DESKTOP.click(self.free_point_of(self.vexa.window(CALCULATOR)))
                 self.vexa.wait_shown(CALCULATOR)
 
-                press("Clear", "Escape")
+                if way == "keyboard":  # Clear has no key: Escape is no cancel key
+                    self.click_button(CALCULATOR, "Clear")
+                else:
+                    press("Clear", None)
                 wait_for(lambda: not has_state(self.field(RESULT), "SHOWING"), "the result hidden")
                 self.wait_text(FIELD_A, "")
                 self.wait_text(FIELD_B, "")
@@ -501,6 +528,31 @@ class WindowsTest(VexaTestCase):
                     DESKTOP.click(self.free_point_of(self.vexa.window(CALCULATOR)))
                 self.vexa.wait_shown(CALCULATOR)
                 self.vexa.wait_hidden(SPLASH)
+
+    def test_about_after_closing_the_about_box_hides_itself(self):
+        # Closed with its frame, the About window is gone; the next About command shows one
+        # with a timer of its own, which hides it within 4 s and brings the calculator back.
+        self.start_calculator()
+        self.choose_about()
+        self.vexa.wait_shown(SPLASH)
+        DESKTOP.key("alt+F4")
+        self.vexa.wait_shown(CALCULATOR)
+        self.assertFalse([w for w in self.frames_titled(SPLASH) if has_state(w, "SHOWING")])
+        self.choose_about()
+        self.vexa.wait_shown(SPLASH)
+        self.vexa.wait_hidden(SPLASH, timeout=4.0 + 2.0)
+        self.vexa.wait_shown(CALCULATOR)
+        self.assertIsNone(self.vexa.process.poll(), "Vexa ended")
+
+    def choose_about(self):
+        calculator = self.vexa.wait_shown(CALCULATOR)
+        window_menu = find_one(calculator, role_named("menu item", "Window"), "Window menu",
+                               skip_menus=False)
+        DESKTOP.click(centre(window_menu))
+        item = wait_for(lambda: [i for i in find_all(window_menu, role_named(
+            "menu item", "About Vexa"), skip_menus=False) if has_state(i, "SHOWING")],
+            "the About entries of the open Window menu")[0]
+        DESKTOP.click(centre(item))
 
 
 class PasteTest(VexaTestCase):
@@ -601,10 +653,6 @@ class ScreenReaderTest(VexaTestCase):
                              for line in self.reader.said_since(said)) == 2,
                  "the result said a second time")
 
-        # Tab reaches the result, read as what it is.
-        DESKTOP.key("Tab")
-        self.said("Maximum Validity read only text", said, "the result reached by Tab")
-
         # The Formula window and its text, by name. Orca speaks in the order things happen:
         # once this is said, no third saying of the result is on its way.
         DESKTOP.key("F1")
@@ -617,8 +665,8 @@ class ScreenReaderTest(VexaTestCase):
         # A value out of range: the message, read out by the alert.
         DESKTOP.click(self.free_point_of(vexa.window(CALCULATOR)))
         vexa.wait_shown(CALCULATOR)
-        DESKTOP.key("Escape")
-        wait_for(lambda: text_of(self.field(FIELD_B)) == "", "Clear")
+        DESKTOP.key("shift+Tab", "ctrl+a", "BackSpace")
+        wait_for(lambda: text_of(self.field(FIELD_A)) == "", "A emptied")
         said = self.reader.mark()
         DESKTOP.key("Return")
         self.said(MESSAGE_A, said, "the message of the alert")
