@@ -89,7 +89,7 @@ echo "== The same start-up through hyperfine (wall time of the probe: start, fir
 hyperfine -N --warmup 2 --runs "$runs" -n floor "$probe -- $bin/vexa_floor" \
   -n "text floor" "$probe -- $bin/vexa_floor --text" -n Vexa "$probe -- $bin/Vexa"
 
-echo "== Peak memory over the first 6 s (the splash hands over to the calculator at 4 s), 5 runs"
+echo "== Peak memory over the first 6 s (the splash hands over 4 s after its first frame), 5 runs"
 for _ in 1 2 3 4 5; do
   measure "$work/floor-6s" --linger-ms 6000 -- "$bin/vexa_floor" --stay
   measure "$work/text-floor-6s" --linger-ms 6000 -- "$bin/vexa_floor" --text --stay

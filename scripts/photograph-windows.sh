@@ -6,9 +6,10 @@
 # then, with the calculator shown, its window class (wm-class.txt) and every shared library
 # the program has loaded (libraries.txt), and stops the program. Fails if a window has not
 # appeared, or is still blank, after VEXA_WINDOW_TIMEOUT seconds (60): a first start on a fresh
-# machine builds font caches while the window manager starts beside it. A start so slow that
-# the splash hands over before it is first drawn shows one window only: it is taken for the
-# splash, and the wait for the calculator fails.
+# machine builds font caches while the window manager starts beside it. The splash counts its
+# 4 s from its first frame, so the calculator never comes before the splash is drawn; a splash
+# that is not drawn within 2 s of its creation counts from then and may hand over unseen: its
+# one window is then taken for the splash, and the wait for the calculator fails.
 # Usage, e.g.: xvfb-run --auto-servernum scripts/photograph-windows.sh PROGRAM OUT_DIR
 set -euo pipefail
 program=$1 out=$2
