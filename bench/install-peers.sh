@@ -9,5 +9,6 @@ sudo_cmd=()
 # Waits for another installation on the machine to finish instead of failing at once.
 lock=(-o DPkg::Lock::Timeout=600)
 "${sudo_cmd[@]}" apt-get update "${lock[@]}"
-DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends \
+# sudo drops the caller's environment, so the setting travels on the command line.
+"${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends \
   "${lock[@]}" "${packages[@]}"
