@@ -27,13 +27,25 @@ wait_for() {
   done
 }
 
+# Stops what this script started, the program first; the display may well outlive the script.
+started=()
+stop_started() {
+  local i
+  for ((i = ${#started[@]} - 1; i >= 0; i--)); do
+    kill "${started[i]}" 2>/dev/null || true
+    wait "${started[i]}" 2>/dev/null || true
+  done
+}
+trap stop_started EXIT
+
 wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 openbox >/dev/null 2>&1 &
+started+=($!)
 wait_for "window manager" wm_ready
 
 "$program" &
 pid=$!
-trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true' EXIT
+started+=("$pid")
 
 # The program's visible top-level window other than $1, into $window.
 new_window() {
