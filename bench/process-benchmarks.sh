@@ -16,7 +16,7 @@ if [[ ${1:-} != --inside-x ]]; then
     bench/install-peers.sh
     shift
   fi
-  exec xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24" "$0" --inside-x "$@"
+  exec scripts/xvfb.sh "$0" --inside-x "$@"
 fi
 shift
 bin=$PWD/${1:-build/bench}/bin

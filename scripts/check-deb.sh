@@ -36,8 +36,7 @@ installed_files=$(while read -r f; do [[ -f $f ]] && echo "$f"; done <"$work/fil
 echo "$installed_files"
 
 echo "== Running the installed program"
-xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24" \
-  "$repo/scripts/photograph-windows.sh" /usr/bin/Vexa "$out"
+"$repo/scripts/xvfb.sh" "$repo/scripts/photograph-windows.sh" /usr/bin/Vexa "$out"
 echo "screenshots: $out/splash.png $out/calculator.png"
 echo "window class: $(cat "$out/wm-class.txt"); the desktop entry says" \
   "$(grep StartupWMClass /usr/share/applications/org.vexacalc.Vexa.desktop)"

@@ -14,6 +14,5 @@ fi
 
 echo "No display found (DISPLAY and WAYLAND_DISPLAY are unset): running Vexa on a virtual X server."
 shot_dir=$(mktemp -d)
-xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24" \
-  scripts/photograph-windows.sh "$PWD/$program" "$shot_dir"
+scripts/xvfb.sh scripts/photograph-windows.sh "$PWD/$program" "$shot_dir"
 echo "Screenshots of the running program: $shot_dir/splash.png and $shot_dir/calculator.png"

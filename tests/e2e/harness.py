@@ -135,12 +135,16 @@ class Desktop:
                    LC_ALL="C.UTF-8")
         env.pop("WAYLAND_DISPLAY", None)
 
-        # The server picks a free display itself: other X servers may run on this machine. A wide
-        # screen lets the window manager place new windows beside the others, not over them.
+        # The server picks a free display itself, as other X servers may run on this machine, or
+        # takes the number VEXA_X_DISPLAY gives, for runs side by side that share out their
+        # numbers. Either way it tells the number once it listens. A wide screen lets the window
+        # manager place new windows beside the others, not over them.
+        chosen = os.environ.get("VEXA_X_DISPLAY", "").lstrip(":")
         read_end, write_end = os.pipe()
         server = subprocess.Popen(
-            DIE_WITH_US + ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1920x1080x24",
-                           "-nolisten", "tcp", "-noreset"],
+            DIE_WITH_US + ["Xvfb"] + ([":" + chosen] if chosen else [])
+            + ["-displayfd", str(write_end), "-screen", "0", "1920x1080x24",
+               "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
             stdin=subprocess.DEVNULL, start_new_session=True)
         self.processes.append(server)
@@ -151,7 +155,7 @@ class Desktop:
         while not number.endswith(b"\n"):
             if server.poll() is not None or time.monotonic() > deadline:
                 os.close(read_end)
-                raise RuntimeError("Xvfb did not start")
+                raise RuntimeError("Xvfb did not start" + (f" on display :{chosen}" if chosen else ""))
             try:
                 chunk = os.read(read_end, 16)
             except BlockingIOError:
