@@ -74,4 +74,9 @@ status=$(dpkg-query -W -f='${db:Status-Abbrev}' vexa 2>/dev/null || echo "not kn
 echo "package status after removal: $status"
 [[ $status == "not known" || $status == un* ]] || left=1
 
-((missing == 0 && left == 0)) && echo "deb check passed" || { echo "deb check FAILED"; exit 1; }
+if ((missing == 0 && left == 0)); then
+  echo "deb check passed"
+else
+  echo "deb check FAILED"
+  exit 1
+fi

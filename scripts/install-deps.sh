@@ -2,6 +2,7 @@
 # Installs the Debian packages of the groups named on the command line, those not installed
 # yet, as root or through sudo. VEXA_SKIP_APT=1 installs nothing.
 # Usage: scripts/install-deps.sh GROUP...
+# shellcheck disable=SC2034 # the group_ lists are read through a name reference below
 set -euo pipefail
 
 # Building the program and running it, also headless on a virtual X server with screenshots.
@@ -15,11 +16,11 @@ group_run=(
 # Making the .deb (CPack's dependency scan uses dpkg-shlibdeps and file); check-deb.sh makes
 # it from a clean clone.
 group_package=(dpkg-dev file git)
-# The tests, the checks behind them and the fuzzer; Orca is the screen reader whose speech the
+# The tests, the checks behind them (clang-format, shellcheck) and the fuzzer; Orca is the screen reader whose speech the
 # end-to-end tests read.
 group_test=(
   dbus at-spi2-core python3-pyatspi xclip locales-all orca speech-dispatcher
-  clang-format git
+  clang-format git shellcheck
   binutils-mingw-w64-x86-64 python3-pefile appstream desktop-file-utils
   lintian devscripts diffoscope-minimal
   python3-pil fonts-inter
@@ -27,11 +28,12 @@ group_test=(
 )
 # The Windows program: the cross compiler, the source of Debian's Qt to build Qt for Windows
 # from (apt-get source needs dpkg-dev), Wine with its fonts to run it, tesseract to read its
-# screen back, DejaVu Sans for the widget tests' offscreen platform; makensis for the installer,
+# screen back, DejaVu Sans for the widget tests' offscreen platform, the source checks the
+# Windows preset runs as well (clang-format, shellcheck); makensis for the installer,
 # strip-nondeterminism to sort the ZIP, lnkinfo to read the installer's shortcut back.
 group_windows=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 dpkg-dev xz-utils
-  wine64 fonts-wine fonts-dejavu-core tesseract-ocr python3-pefile util-linux clang-format
+  wine64 fonts-wine fonts-dejavu-core tesseract-ocr python3-pefile util-linux clang-format shellcheck
   nsis strip-nondeterminism liblnk-utils diffoscope-minimal
 )
 # The benchmarks.
