@@ -42,26 +42,48 @@ echo "window class: $(cat "$out/wm-class.txt"); the desktop entry says" \
   "$(grep StartupWMClass /usr/share/applications/org.vexacalc.Vexa.desktop)"
 
 echo "== Every loaded library comes with the package's dependencies"
-apt-cache depends --recurse --installed --no-recommends --no-suggests --no-conflicts \
-  --no-breaks --no-replaces --no-enhances vexa | grep -v '^ ' | sed 's/:.*//' | sort -u \
-  >"$work/closure"
+# The installed packages that PACKAGE... pull in, one a line.
+closure_of() {
+  apt-cache depends --recurse --installed --no-recommends --no-suggests --no-conflicts \
+    --no-breaks --no-replaces --no-enhances "$@" | grep -v '^ ' | sed 's/:.*//' | sort -u
+}
+closure_of vexa >"$work/closure"
+# The package that installed a file; empty if none did. dpkg may know a library by its
+# pre-/usr-merge path.
+owner_of() {
+  local path owner=""
+  for path in "$1" "${1#/usr}"; do
+    [[ -z $owner ]] && owner=$(dpkg-query -S "$path" 2>/dev/null | head -1 | cut -d: -f1 || true)
+  done
+  echo "$owner"
+}
+covered() { [[ -n $1 ]] && grep -qx "$1" "$work/closure"; }
+while read -r library; do
+  echo "$library $(owner_of "$library")"
+done <"$out/libraries.txt" >"$work/owners"
+# Qt loads every plugin of a kind it finds installed (image formats, platform themes), also
+# those other packages bring, such as the SVG image plugin: such a plugin, and what its own
+# package pulls in, is the desktop's choice and none of the package's dependencies.
+: >"$work/plugin-closure"
+mapfile -t plugin_packages < <(awk '$1 ~ /\/qt6\/plugins\// && NF == 2 {print $2}' "$work/owners" |
+  sort -u | while read -r owner; do covered "$owner" || echo "$owner"; done)
+((${#plugin_packages[@]})) && closure_of "${plugin_packages[@]}" >"$work/plugin-closure"
 # Qt's X11 plugin opens libXcursor (which brings libXrender) only if it is there, for themed
 # cursors; without it the program runs with the server's cursors.
 optional='^(libxcursor1|libxrender1)$'
 missing=0
-while read -r library; do
-  owner=""
-  # dpkg may know a library by its pre-/usr-merge path.
-  for path in "$library" "${library#/usr}"; do
-    [[ -z $owner ]] && owner=$(dpkg-query -S "$path" 2>/dev/null | head -1 | cut -d: -f1 || true)
-  done
+while read -r library owner; do
   if [[ $owner =~ $optional ]]; then
     echo "optional: $library ($owner)"
-  elif [[ -z $owner ]] || ! grep -qx "$owner" "$work/closure"; then
+  elif covered "$owner"; then
+    continue
+  elif [[ -n $owner ]] && grep -qx "$owner" "$work/plugin-closure"; then
+    echo "optional, with a Qt plugin of another package: $library ($owner)"
+  else
     echo "NOT COVERED: $library (${owner:-no package})"
     missing=1
   fi
-done <"$out/libraries.txt"
+done <"$work/owners"
 echo "$(wc -l <"$out/libraries.txt") libraries loaded; the dependencies reach $(wc -l <"$work/closure") packages"
 
 echo "== Removing"
