@@ -2,9 +2,13 @@
 #include "windows/Qwindow.h"
 
 #include <QAccessible>
+#include <QContextMenuEvent>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPalette>
+#include <QPushButton>
+#include <QToolTip>
 
 using vexa::ControlWnd;
 
@@ -19,8 +23,9 @@ private slots:
 
     void everyWindowAndAreaIsNamed_data();
     void everyWindowAndAreaIsNamed();
-    void darkSchemeGivesWholeWindows_data();
-    void darkSchemeGivesWholeWindows();
+    void darkSchemeGivesOneLook_data();
+    void darkSchemeGivesOneLook();
+    void schemeChangesWhileRunningAreFollowed();
     void lightSchemeIsFollowed();
 
 private:
@@ -43,6 +48,47 @@ QMainWindow* open(const QString& window) {
     if (!QTest::qWaitForWindowActive(shown))
         qWarning("the window did not become active");
     return shown;
+}
+
+// A picture of what the user sees: a window, or the calculator's first drop-down menu, the
+// context menu of its first field, its tooltip or its range message, each opened as a user
+// opens it.
+QImage look(const QString& what) {
+    if (what == "calculator" || what == "About" || what == "Formula")
+        return open(what)->grab().toImage();
+    ControlWnd* calculator = vexa::test::calculatorAfterSplash();
+    QImage picture;
+    if (what == "message box") {
+        vexa::test::MessageBoxAnswerer answerer(
+            [&picture] { picture = QApplication::activeModalWidget()->grab().toImage(); });
+        calculator->CalcBtn()->click(); // both fields empty: out of range
+        return picture;
+    }
+    if (what == "tooltip") {
+        QToolTip::showText(calculator->mapToGlobal(QPoint(10, 10)), QStringLiteral("Tip"),
+                           calculator);
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->isVisible() && widget->inherits("QTipLabel"))
+                picture = widget->grab().toImage();
+        }
+        QToolTip::hideText();
+        return picture;
+    }
+    if (what == "drop-down menu") {
+        QMenuBar* bar = calculator->menuBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {},
+                          bar->actionGeometry(bar->actions().constFirst()).center());
+    } else { // context menu
+        QLineEdit* field = calculator->AFld();
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                                  field->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(field, &request);
+    }
+    if (QWidget* menu = QApplication::activePopupWidget()) {
+        picture = menu->grab().toImage();
+        menu->close();
+    }
+    return picture;
 }
 
 } // namespace
@@ -112,20 +158,36 @@ void DesktopTest::everyWindowAndAreaIsNamed() {
         QCOMPARE(shown->windowTitle(), QString()); // the title stays empty
 }
 
-void DesktopTest::darkSchemeGivesWholeWindows_data() {
-    QTest::addColumn<QString>("window");
-    for (const char* window : {"calculator", "About", "Formula"})
-        QTest::newRow(window) << window;
+void DesktopTest::darkSchemeGivesOneLook_data() {
+    QTest::addColumn<QString>("what");
+    for (const char* what : {"calculator", "About", "Formula", "drop-down menu", "context menu",
+                             "tooltip", "message box"})
+        QTest::newRow(what) << what;
 }
 
-void DesktopTest::darkSchemeGivesWholeWindows() {
-    QFETCH(QString, window);
-    // The window keeps its fixed white body, fields and text: under a dark scheme it must look
-    // as it does under the light one, not a white slab with a dark menu bar and dark buttons.
-    const QImage light = open(window)->grab().toImage();
+void DesktopTest::darkSchemeGivesOneLook() {
+    QFETCH(QString, what);
+    // The windows keep their fixed white bodies, fields and text: under a dark scheme the
+    // program must look as it does under the light one, not white slabs with dark menu bars
+    // and buttons, nor dark menus and messages under a light menu bar.
+    const QImage light = look(what);
+    QVERIFY(!light.isNull());
     vexa::test::destroyAllWindows();
     QApplication::setPalette(QPalette(QColor(0x35, 0x35, 0x35)));
-    QCOMPARE(open(window)->grab().toImage(), light);
+    QCOMPARE(look(what), light);
+}
+
+void DesktopTest::schemeChangesWhileRunningAreFollowed() {
+    // The widgets take a new palette from the event loop.
+    QMainWindow* shown = open("calculator");
+    const QImage light = shown->grab().toImage();
+    const QColor lightBar = shown->menuBar()->palette().color(QPalette::Window);
+    const QColor sand(0xF0, 0xE6, 0xD2);
+    QApplication::setPalette(QPalette(sand));
+    QTRY_COMPARE(shown->menuBar()->palette().color(QPalette::Window), sand);
+    QApplication::setPalette(QPalette(QColor(0x35, 0x35, 0x35)));
+    QTRY_COMPARE(shown->menuBar()->palette().color(QPalette::Window), lightBar);
+    QCOMPARE(shown->grab().toImage(), light);
 }
 
 void DesktopTest::lightSchemeIsFollowed() {

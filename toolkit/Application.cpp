@@ -3,6 +3,9 @@
 #include "toolkit/Accessibility.h"
 #include "toolkit/MenuBar.h"
 
+#include <QScopedValueRollback>
+#include <QStyle>
+#include <QToolTip>
 #include <QWindow>
 #include <cstdio>
 #include <cstdlib>
@@ -10,8 +13,39 @@
 
 namespace vexa::toolkit {
 
+namespace {
+
+bool isDark(const QColor& colour) {
+    return colour.lightness() < 128;
+}
+
+} // namespace
+
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     installAccessibleInterfaces();
+    fitScheme();
+}
+
+void Application::fitScheme() {
+    // Every window's body, fields and texts keep their fixed light colours whatever the desktop's
+    // scheme. Under a dark one the menu bars, menus, context menus, buttons, scroll bars and
+    // message boxes around them would stand apart, two looks in one program: the whole program
+    // then takes the style's own palette, where that one is light. A light scheme of the user's
+    // own is kept as it is. Decided here, once for every widget, and again on each change.
+    const QScopedValueRollback fitting(fittingScheme_, true);
+    const QPalette own = style()->standardPalette();
+    if (isDark(palette().color(QPalette::Window)) && !isDark(own.color(QPalette::Window))) {
+        setPalette(own);
+        QToolTip::setPalette(own);
+    }
+}
+
+bool Application::event(QEvent* event) {
+    // Someone else set the palette: the desktop, whose platform theme sets it when the user
+    // changes the scheme while the program runs, or a test standing in for it.
+    if (event->type() == QEvent::ApplicationPaletteChange && !fittingScheme_)
+        fitScheme();
+    return QApplication::event(event);
 }
 
 Application::~Application() = default;

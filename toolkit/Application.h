@@ -8,8 +8,8 @@ namespace vexa::toolkit {
 
 class MenuBar;
 
-// The application object: version data, the menu bar every window shows, and the report for
-// errors that nobody handled.
+// The application object: version data, the menu bar every window shows, the colour scheme of
+// every window, menu and message box, and the report for errors that nobody handled.
 class Application : public QApplication {
     Q_OBJECT
 
@@ -54,7 +54,15 @@ public:
     // with a failure status, before it can act in a state nobody designed.
     [[noreturn]] static void fault(const char* what);
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
+    // Keeps the desktop's palette where it suits the windows' light bodies, and takes the
+    // style's own light one where it does not.
+    void fitScheme();
+
+    bool fittingScheme_ = false;
     qint64 majorVersion_ = 0;
     qint64 minorVersion_ = 0;
     qint64 bugVersion_ = 0;

@@ -9,7 +9,6 @@
 #include <QKeySequence>
 #include <QMouseEvent>
 #include <QPalette>
-#include <QStyle>
 
 namespace vexa::toolkit {
 namespace {
@@ -58,7 +57,6 @@ Window::Window(const WindowSettings& settings) : content_(new QWidget) {
     palette.setColor(QPalette::Window, settings.background);
     content_->setPalette(palette);
     content_->setAutoFillBackground(true);
-    matchSchemeTo(settings.background);
     if (settings.resizable) {
         content_->setMinimumSize(settings.minimumSize);
         content_->setMaximumSize(settings.maximumSize);
@@ -102,22 +100,6 @@ bool Window::event(QEvent* event) {
     if (event->type() == QEvent::WinIdChange && windowTitle().isEmpty())
         clearNativeTitle(this);
     return QMainWindow::event(event);
-}
-
-void Window::matchSchemeTo(const QColor& background) {
-    // The content keeps its fixed background, and its controls their fixed colours, whatever the
-    // desktop's colour scheme. Under a scheme of the other kind the menu bar, the buttons and the
-    // scroll bars around them would stand apart, a white slab in a dark frame: the window takes
-    // the style's own palette instead, where that palette is of its background's kind.
-    const auto isDark = [](const QColor& colour) {
-        return colour.lightness() < 128;
-    };
-    const bool darkBackground = isDark(background);
-    const QPalette own = style()->standardPalette();
-    const bool mismatched =
-        isDark(QApplication::palette(this).color(QPalette::Window)) != darkBackground;
-    setPalette(mismatched && isDark(own.color(QPalette::Window)) == darkBackground ? own
-                                                                                   : QPalette());
 }
 
 void Window::changeEvent(QEvent* event) {

@@ -73,9 +73,6 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    // The window's own palette, fitted to the content's fixed background.
-    void matchSchemeTo(const QColor& background);
-
     QWidget* content_;
 };
 
