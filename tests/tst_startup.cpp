@@ -5,6 +5,7 @@
 #include "calculator/ControlWnd.h"
 #include "menus/Menu.h"
 #include "windows/AboutWnd.h"
+#include "windows/LogoPictures.h"
 
 #include <QMenuBar>
 #include <QProcess>
@@ -19,6 +20,7 @@ class StartupTest : public QObject {
 
 private slots:
     void versionDataAndFileTypes();
+    void picturesEndWithTheApplicationObject();
     void menuBarIsInstalledBeforeTheFirstWindow();
     void defaultWindowIsTheSplashWhateverTheArguments_data();
     void defaultWindowIsTheSplashWhateverTheArguments();
@@ -70,6 +72,26 @@ void StartupTest::versionDataAndFileTypes() {
     const auto& untitled = vexa::FileTypes::UntitledType();
     QVERIFY(untitled.Name.isEmpty() && untitled.MacType.isEmpty() && untitled.MacCreator.isEmpty());
     QVERIFY(untitled.Imported);
+}
+
+void StartupTest::picturesEndWithTheApplicationObject() {
+    // The application object holds the logos and lets them go before Qt's own graphics end: the
+    // next one looks them up anew rather than hand out a picture of the one before.
+    char* argv[] = {programName, nullptr};
+    vexa::toolkit::setResourceDirectories({QStringLiteral(VEXA_RESOURCES_DIR)});
+    qint64 before = 0;
+    {
+        const auto application = vexa::createApplication(1, argv);
+        const QPixmap* logo = vexa::pictures::Vexa64();
+        QVERIFY(logo);
+        QCOMPARE(vexa::pictures::Vexa64(), logo);
+        before = logo->cacheKey();
+    }
+    const auto application = vexa::createApplication(1, argv);
+    const QPixmap* logo = vexa::pictures::Vexa64();
+    QVERIFY(logo);
+    QVERIFY(logo->cacheKey() != before);
+    vexa::toolkit::setResourceDirectories({});
 }
 
 void StartupTest::menuBarIsInstalledBeforeTheFirstWindow() {

@@ -74,6 +74,13 @@ void Application::setMenuBar(std::unique_ptr<MenuBar> menuBar) {
                 &MenuBar::updateEnabling);
 }
 
+const QPixmap* Application::cachedPicture(const QString& fileName, QSize shownAt) {
+    Application* application = current();
+    if (!application)
+        fault("a picture is wanted without the application object that keeps it");
+    return application->pictures_.try_emplace(fileName, fileName, shownAt).first->second.get();
+}
+
 bool Application::notify(QObject* receiver, QEvent* event) {
     // The program's own handlers throw nothing; this catches what library code throws there.
     try {

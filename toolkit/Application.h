@@ -1,15 +1,21 @@
 #pragma once
 
+#include "toolkit/PictureLookup.h"
+
 #include <QApplication>
+#include <QPixmap>
+#include <QSize>
 #include <QString>
+#include <map>
 #include <memory>
 
 namespace vexa::toolkit {
 
 class MenuBar;
 
-// The application object: version data, the menu bar every window shows, the colour scheme of
-// every window, menu and message box, and the report for errors that nobody handled.
+// The application object: version data, the menu bar every window shows, the pictures the
+// windows share, the colour scheme of every window, menu and message box, and the report for
+// errors that nobody handled.
 class Application : public QApplication {
     Q_OBJECT
 
@@ -38,6 +44,12 @@ public:
     // widgets and go before the application does.
     void setMenuBar(std::unique_ptr<MenuBar> menuBar);
     MenuBar* menuBar() const { return menuBar_.get(); }
+
+    // The picture of that file name among the resource files, in one cache slot per file name
+    // (CachedPicture) that the application object holds: every caller gets the same picture
+    // until the application ends, before Qt's own graphics go. Null while it cannot be found.
+    // Needs the application object.
+    static const QPixmap* cachedPicture(const QString& fileName, QSize shownAt);
 
     // Qt's own application object as this class; null before it exists or if it is another.
     static Application* current() {
@@ -72,6 +84,7 @@ private:
     QString shortVersion_;
     QString packageInfo_;
     std::unique_ptr<MenuBar> menuBar_;
+    std::map<QString, CachedPicture> pictures_;
 };
 
 } // namespace vexa::toolkit

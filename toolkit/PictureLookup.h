@@ -21,8 +21,8 @@ void setResourceDirectories(const QStringList& directories);
 std::optional<QPixmap> findPicture(const QString& fileName, QSize shownAt = {},
                                    qreal devicePixelRatio = 1);
 
-// A picture looked up on first use and kept for the rest of the run, decoded for the sharpest
-// screen present then. Not found, it stays empty and is looked up again on the next call.
+// A cache slot: the picture looked up on first use and kept as long as the slot, decoded for the
+// sharpest screen present then. Not found, it stays empty and is looked up again on the next call.
 class CachedPicture {
 public:
     explicit CachedPicture(QString fileName, QSize shownAt = {})

@@ -1,6 +1,6 @@
 #include "windows/LogoPictures.h"
 
-#include "toolkit/PictureLookup.h"
+#include "toolkit/Application.h"
 
 namespace vexa::pictures {
 namespace {
@@ -12,13 +12,11 @@ constexpr QSize Vexa32ShownAt(139, 135);
 } // namespace
 
 const QPixmap* Vexa32() {
-    static toolkit::CachedPicture picture(QStringLiteral("Vexa32.jpg"), Vexa32ShownAt);
-    return picture.get();
+    return toolkit::Application::cachedPicture(QStringLiteral("Vexa32.jpg"), Vexa32ShownAt);
 }
 
 const QPixmap* Vexa64() {
-    static toolkit::CachedPicture picture(QStringLiteral("Vexa64.jpg"), Vexa64ShownAt);
-    return picture.get();
+    return toolkit::Application::cachedPicture(QStringLiteral("Vexa64.jpg"), Vexa64ShownAt);
 }
 
 } // namespace vexa::pictures
