@@ -201,17 +201,17 @@ void ControlWnd::CalcBtn_Action() {
     const QString text = QString::fromStdString(outcome.text);
     switch (outcome.kind) {
     case CalcKind::ReliabilityAOutOfRange:
-        toolkit::MsgBox(text);
+        toolkit::MsgBox(text, this);
         AFld_->setText(QString());
         AFld_->setFocus();
         break;
     case CalcKind::ReliabilityBOutOfRange:
-        toolkit::MsgBox(text);
+        toolkit::MsgBox(text, this);
         BFld_->setText(QString());
         BFld_->setFocus();
         break;
     case CalcKind::ResultOutOfRange:
-        toolkit::MsgBox(text);
+        toolkit::MsgBox(text, this);
         AFld_->setFocus();
         break;
     case CalcKind::ResultReady:

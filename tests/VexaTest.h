@@ -11,7 +11,9 @@
 #include "windows/AboutWnd.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
@@ -90,7 +92,11 @@ private:
         if (!box || !box->isVisible())
             return;
         poll_.stop();
-        text_ = box->text();
+        // The message as a screen reader reads it: the name of the label that shows it.
+        for (QLabel* label : box->findChildren<QLabel*>()) {
+            if (label->text() == box->text())
+                text_ = QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
+        }
         if (whileShown_)
             whileShown_();
         ++answered_;

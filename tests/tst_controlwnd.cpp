@@ -78,6 +78,7 @@ private slots:
     void rejectionShowsTheMessageBeforeClearing_data();
     void rejectionShowsTheMessageBeforeClearing();
     void failedCalculationKeepsEarlierResult();
+    void messageComesUpInFrontOfTheCalculator();
     void highestResultShowsWhole();
     void clearHidesResultAndEmptiesInputs();
     void enterInEitherFieldCalculates();
@@ -514,6 +515,23 @@ void ControlWndTest::failedCalculationKeepsEarlierResult() {
     QVERIFY(window->MaxFld()->isVisible());
     QCOMPARE(window->DiffFld()->text(), QStringLiteral(".587"));
     QCOMPARE(window->BFld()->text(), QStringLiteral(".40"));
+}
+
+void ControlWndTest::messageComesUpInFrontOfTheCalculator() {
+    // A screen reader presses Calculate through the button's action while another window is
+    // the active one: the message still belongs to the calculator.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QWidget* parent = nullptr;
+    vexa::test::MessageBoxAnswerer answerer(
+        [&parent] { parent = QApplication::activeModalWidget()->parentWidget(); });
+    QAccessible::queryAccessibleInterface(window->CalcBtn())
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(answerer.answered(), 1); // the press is animated
+    QCOMPARE(parent, window);
 }
 
 void ControlWndTest::highestResultShowsWhole() {

@@ -1,16 +1,60 @@
 #include "toolkit/AnchoredLayout.h"
+#include "toolkit/MessageBox.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
 #include <QSpacerItem>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QTimer>
 #include <QWidget>
+#include <algorithm>
 
 // The toolkit's pieces on their own, apart from the program's windows.
 class ToolkitTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup();
+
     void anchoredLayoutPlacesEveryKindOfItem();
+    // Also run at the screen scales 1.5 and 2 (see CMakeLists.txt).
+    void messageKeepsNumbersWhole_data();
+    void messageKeepsNumbersWhole();
+
+private:
+    const QFont systemFont = QApplication::font();
 };
+
+namespace {
+
+// The lines a label shows, as its own text document has laid them out.
+QStringList linesShownBy(QLabel* label) {
+    label->grab(); // lays the text out at the label's width
+    const auto* document = label->findChild<QTextDocument*>();
+    if (!document)
+        return {};
+    QStringList lines;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            lines << block.text().mid(line.textStart(), line.textLength()).remove(QChar(0x2060));
+        }
+    }
+    return lines;
+}
+
+} // namespace
+
+void ToolkitTest::cleanup() {
+    QApplication::setFont(systemFont);
+}
 
 void ToolkitTest::anchoredLayoutPlacesEveryKindOfItem() {
     QWidget area;
@@ -27,6 +71,56 @@ void ToolkitTest::anchoredLayoutPlacesEveryKindOfItem() {
     QCOMPARE(framed->geometry(), QRect(-1, -1, 202, 162));
     QCOMPARE(spacer->geometry(), QRect(5, 6, 7, 8));
     QCOMPARE(corner->geometry(), QRect(190, 150, 10, 10));
+}
+
+void ToolkitTest::messageKeepsNumbersWhole_data() {
+    QTest::addColumn<int>("pointSize"); // 0: the system's font as it is
+    QTest::addColumn<bool>("wraps");
+    QTest::newRow("system font") << 0 << false;
+    QTest::newRow("large system font") << 20 << true;
+}
+
+void ToolkitTest::messageKeepsNumbersWhole() {
+    QFETCH(int, pointSize);
+    QFETCH(bool, wraps);
+    if (pointSize) {
+        QFont large = systemFont;
+        large.setPointSize(pointSize);
+        QApplication::setFont(large);
+    }
+    const QString text = QStringLiteral("Reliability for Test A must range from .0001 to .9999");
+    QWidget window;
+    window.show();
+    QStringList lines;
+    QString spoken;
+    QWidget* parent = nullptr;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        parent = box->parentWidget();
+        for (QLabel* label : box->findChildren<QLabel*>()) {
+            if (label->text() == box->text()) {
+                lines = linesShownBy(label);
+                spoken = QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
+            }
+        }
+        box->buttons().constFirst()->click();
+    });
+    vexa::toolkit::MsgBox(text, &window);
+
+    QCOMPARE(parent, &window);
+    QCOMPARE(spoken, text);
+    QVERIFY(!lines.isEmpty());
+    QCOMPARE(lines.join(QString()).simplified(), text);
+    // The large font needs more than one line even on the widest screen of the runs.
+    if (wraps)
+        QVERIFY2(lines.size() > 1, qPrintable(lines.join(u'|')));
+    for (const QString& number : {u".0001"_qs, u".9999"_qs}) {
+        QVERIFY2(std::any_of(lines.cbegin(), lines.cend(),
+                             [&number](const QString& line) { return line.contains(number); }),
+                 qPrintable(number + u" split: "_qs + lines.join(u'|')));
+    }
 }
 
 QTEST_MAIN(ToolkitTest)
