@@ -6,8 +6,12 @@
 if(MSVC)
     return()
 endif()
-# The build folder lies inside the source folder in the presets; the later map is tried first.
-add_compile_options("-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=" "-ffile-prefix-map=${PROJECT_BINARY_DIR}/=")
+# Only the configurations packages are made from: the builds one debugs (Debug, as in the debug
+# and sanitizer presets, and RelWithDebInfo, as in the fuzzing one) keep the absolute paths, so
+# that a debugger started in any folder finds the sources. The build folder lies inside the
+# source folder in the presets; the later map is tried first.
+add_compile_options("$<$<CONFIG:Release,MinSizeRel>:-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=>"
+                    "$<$<CONFIG:Release,MinSizeRel>:-ffile-prefix-map=${PROJECT_BINARY_DIR}/=>")
 if(MINGW)
     # GNU ld writes the time of the link into the PE header unless told not to.
     add_link_options(LINKER:--no-insert-timestamp)
