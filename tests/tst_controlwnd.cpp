@@ -123,7 +123,8 @@ void ControlWndTest::windowSettings() {
     QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
     QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
-    QCOMPARE(window->content()->palette().color(QPalette::Window), QColor(Qt::white));
+    const QImage content = window->content()->grab().toImage();
+    QCOMPARE(content.pixelColor(content.width() - 1, content.height() - 1), QColor(Qt::white));
     QVERIFY(window->menuBar()->isVisible());
 }
 

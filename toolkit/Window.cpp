@@ -8,7 +8,8 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMouseEvent>
-#include <QPalette>
+#include <QPaintEvent>
+#include <QPainter>
 
 namespace vexa::toolkit {
 namespace {
@@ -46,17 +47,32 @@ bool isModifier(int key) {
     }
 }
 
+// The content area paints its fixed background instead of carrying it in its palette. A palette
+// of its own would hand each of its controls a palette of this window alone, and the style caches
+// what it draws under the palette: every window opened anew would leave entries in Qt's pixmap
+// cache that no later window hits.
+class ContentArea : public QWidget {
+public:
+    explicit ContentArea(const QColor& background) : background_(background) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter(this).fillRect(event->rect(), background_);
+    }
+
+private:
+    QColor background_;
+};
+
 } // namespace
 
-Window::Window(const WindowSettings& settings) : content_(new QWidget) {
+Window::Window(const WindowSettings& settings) : content_(new ContentArea(settings.background)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(flagsFor(settings));
     setWindowTitle(settings.title);
 
-    QPalette palette = content_->palette();
-    palette.setColor(QPalette::Window, settings.background);
-    content_->setPalette(palette);
-    content_->setAutoFillBackground(true);
     if (settings.resizable) {
         content_->setMinimumSize(settings.minimumSize);
         content_->setMaximumSize(settings.maximumSize);

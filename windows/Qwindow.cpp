@@ -54,9 +54,10 @@ Qwindow::Qwindow() : Window(settings()), StaticText1_(makeText(content())) {
 }
 
 Qwindow::~Qwindow() {
-    // The style caches what it draws under the palette's serial number, and every new window's
-    // widgets get new ones: what this window left in the cache is never hit again, and each
-    // open and close would add its scroll bar's pixmaps (about 5 KB) until Qt's 10 MiB limit.
+    // The style caches what it draws under the palette's serial number, and the text area's own
+    // colours give it and its scroll bar a palette of this window alone: what this window left
+    // in the cache is never hit again, and each open and close would add its scroll bar's
+    // pixmaps (about 5 KB) until Qt's 10 MiB limit.
     QPixmapCache::clear();
 }
 
