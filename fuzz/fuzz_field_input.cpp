@@ -4,7 +4,8 @@
 // - the cursor stays inside the text;
 // - validating the accepted text again changes nothing and refuses nothing;
 // - the accepted number is the one the text reads as (its decimals beyond the fourth dropped),
-//   and a text that does not read as one number is refused.
+//   a text that reads as one number of at most four decimals is accepted, and a text that does
+//   not read as one number is refused.
 //
 // Input layout: the first byte is the cursor position (modulo the text's length plus one), the
 // rest is the text in UTF-8. Seeds are written that way, e.g. "\x03" "0.86".
@@ -73,6 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::optional<QString> decimals = decimalsReadFrom(input);
 
     if (state == QValidator::Invalid) {
+        if (decimals && decimals->size() <= 4)
+            fail(input, pos, output, outputPos, "a number of at most four decimals was refused");
         if (output != input || outputPos != pos)
             fail(input, pos, output, outputPos, "a refused text was changed");
         if (refusals == 0)
