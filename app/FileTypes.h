@@ -4,8 +4,9 @@
 
 #include <QList>
 
-// The document types the application declares by design, for the platform's type registries;
-// nothing in the program reads them, tests read them back.
+// The document types the application declares, built by the start-up (app/Startup.cpp) before
+// the application object. Vexa opens and saves no files and its desktop entry names no types, so
+// no code of the program reads them: tst_startup reads them back.
 namespace vexa::FileTypes {
 
 // Builds the set anew: Text, then UntitledType.

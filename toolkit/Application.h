@@ -27,8 +27,10 @@ public:
                         qint64 nonReleaseVersion, qint64 stageCode, const QString& longVersion,
                         const QString& shortVersion, const QString& packageInfo);
 
-    // The version data the application object carries by design, Copyright and Version being
-    // the long and short version again; the windows show theirs from version/, tests read these.
+    // The version data, set by the start-up from version/. setVersionData also gives Qt the
+    // application's name and version, which the message box's title and the X11 window class
+    // carry; the getters (Copyright and Version being the long and short version again) are read
+    // by tst_startup only, as the windows show their texts from version/ directly.
     qint64 MajorVersion() const { return majorVersion_; }
     qint64 MinorVersion() const { return minorVersion_; }
     qint64 BugVersion() const { return bugVersion_; }
