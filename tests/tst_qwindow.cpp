@@ -40,7 +40,7 @@ private slots:
 namespace {
 
 // The formula window as "?" opens it over the calculator, with the focus in its text.
-QTextEdit* focusedFormulaText() {
+QPlainTextEdit* focusedFormulaText() {
     vexa::test::calculatorAfterSplash()->QBtn_MouseDown();
     Qwindow* formula = vexa::instance::Qwindow();
     if (!QTest::qWaitForWindowActive(formula))
@@ -67,12 +67,12 @@ void QwindowTest::windowSettings() {
     QVERIFY(!formula->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     QVERIFY(formula->menuBar()->isVisible());
 
-    QTextEdit* text = formula->StaticText1();
+    QPlainTextEdit* text = formula->StaticText1();
     QCOMPARE(text->geometry(), QRect(-1, -1, 500, 460));
     QVERIFY(!text->isReadOnly());
     QCOMPARE(text->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     QCOMPARE(text->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    QCOMPARE(text->lineWrapMode(), QTextEdit::WidgetWidth);
+    QCOMPARE(text->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     QVERIFY(text->tabChangesFocus());
     QCOMPARE(text->font().pointSize(), 12);
     QCOMPARE(text->palette().color(QPalette::Text), QColor(Qt::black));
@@ -155,7 +155,7 @@ void QwindowTest::oneWindowBroughtForwardOnEveryPress() {
 void QwindowTest::editsKeptWhileOpenAndLostAfterClose() {
     vexa::ControlWnd* calculator = vexa::test::calculatorAfterSplash();
     calculator->QBtn_MouseDown();
-    QTextEdit* text = vexa::instance::Qwindow()->StaticText1();
+    QPlainTextEdit* text = vexa::instance::Qwindow()->StaticText1();
     text->moveCursor(QTextCursor::Start);
     QTest::keyClicks(text, "My note. ");
     const QString edited = text->toPlainText();
@@ -188,7 +188,7 @@ void QwindowTest::textAreaFollowsTheWindow() {
     Qwindow* formula = vexa::instance::Qwindow();
     formula->resize(requested.width(), requested.height() + formula->menuBar()->height());
     QTRY_COMPARE(formula->content()->size(), content);
-    QTextEdit* text = formula->StaticText1();
+    QPlainTextEdit* text = formula->StaticText1();
     QCOMPARE(text->geometry(), QRect(-1, -1, content.width(), content.height()));
     QVERIFY(!text->horizontalScrollBar()->isVisible());
     // The vertical scroll bar reaches the end of the text.
@@ -199,7 +199,7 @@ void QwindowTest::textAreaFollowsTheWindow() {
 }
 
 void QwindowTest::tabMovesTheFocus() {
-    QTextEdit* text = focusedFormulaText();
+    QPlainTextEdit* text = focusedFormulaText();
     QVERIFY(text);
     const QString before = text->toPlainText();
     QTest::keyClick(text, Qt::Key_Tab);
@@ -210,7 +210,7 @@ void QwindowTest::tabMovesTheFocus() {
 namespace {
 
 // How many pixels of the text area show the selection's colour.
-int selectedPixels(QTextEdit* text, const QColor& highlight) {
+int selectedPixels(QPlainTextEdit* text, const QColor& highlight) {
     const QImage image = text->viewport()->grab().toImage();
     int count = 0;
     for (int y = 0; y < image.height(); ++y) {
@@ -223,7 +223,7 @@ int selectedPixels(QTextEdit* text, const QColor& highlight) {
 } // namespace
 
 void QwindowTest::selectionHiddenWithoutTheFocus() {
-    QTextEdit* text = focusedFormulaText();
+    QPlainTextEdit* text = focusedFormulaText();
     QVERIFY(text);
     vexa::ControlWnd* calculator = vexa::instance::ControlWnd();
     Qwindow* formula = vexa::instance::Qwindow();
@@ -302,7 +302,7 @@ void QwindowTest::pastesAndDropsTakePlainTextOnly() {
     QVERIFY(image.save(picturePath));
     const QUrl pictureUrl = QUrl::fromLocalFile(picturePath);
 
-    QTextEdit* text = focusedFormulaText();
+    QPlainTextEdit* text = focusedFormulaText();
     QVERIFY(text);
     const QString before = text->toPlainText();
     text->moveCursor(QTextCursor::Start);

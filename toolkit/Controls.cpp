@@ -33,7 +33,7 @@ void TextArea::keyPressEvent(QKeyEvent* event) {
         event->ignore();
         return;
     }
-    QTextEdit::keyPressEvent(event);
+    QPlainTextEdit::keyPressEvent(event);
 }
 
 void TextArea::focusInEvent(QFocusEvent* event) {
@@ -41,11 +41,11 @@ void TextArea::focusInEvent(QFocusEvent* event) {
         setPalette(shownPalette_);
         selectionHidden_ = false;
     }
-    QTextEdit::focusInEvent(event);
+    QPlainTextEdit::focusInEvent(event);
 }
 
 void TextArea::focusOutEvent(QFocusEvent* event) {
-    QTextEdit::focusOutEvent(event);
+    QPlainTextEdit::focusOutEvent(event);
     // A context menu borrows the focus to act on the selection: it stays drawn meanwhile.
     if (!selectionHiddenWithoutFocus_ || selectionHidden_ ||
         event->reason() == Qt::PopupFocusReason)

@@ -2,14 +2,16 @@
 
 #include <QColor>
 #include <QPixmap>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QWidget>
 
 namespace vexa::toolkit {
 
-// A multi-line text area of plain text. With Tab set to move the focus, Tab never types a tab
-// character, even when no other control can take the focus (Qt would insert one then).
-class TextArea : public QTextEdit {
+// A multi-line text area of plain text. Its layout is the one made for long plain text: only
+// the paragraphs on screen are laid out, so a paste of many lines costs what those lines cost.
+// With Tab set to move the focus, Tab never types a tab character, even when no other control
+// can take the focus (Qt would insert one then).
+class TextArea : public QPlainTextEdit {
     Q_OBJECT
 
 public:
@@ -17,15 +19,14 @@ public:
     // and the time grows with the length.
     static constexpr qsizetype MaxPasteLength = 256 * 1024;
 
-    using QTextEdit::QTextEdit;
+    using QPlainTextEdit::QPlainTextEdit;
 
     // Without the focus the selection stays but is not drawn (Qt draws it either way).
     void setSelectionHiddenWithoutFocus(bool hidden) { selectionHiddenWithoutFocus_ = hidden; }
 
 protected:
     // Every paste path (keys, context menu, middle-click, drop) ends here. Only plain text is
-    // taken: rich text would be laid out (deeply nested tables hang Qt's layout or overflow the
-    // stack) and its pictures read from whatever files they name.
+    // taken: rich text is never laid out, nor its pictures read from whatever files they name.
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
 

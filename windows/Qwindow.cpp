@@ -29,10 +29,9 @@ toolkit::TextArea* makeText(QWidget* area) {
     auto* text = new toolkit::TextArea(area);
     text->setObjectName("StaticText1");
     text->setAccessibleName(QStringLiteral("Explanation of the formula"));
-    text->setAcceptRichText(false);
     text->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    text->setLineWrapMode(QTextEdit::WidgetWidth);
+    text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     text->setTabChangesFocus(true);
     text->setSelectionHiddenWithoutFocus(true);
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
