@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -35,6 +36,8 @@ private slots:
     void selectionHiddenWithoutTheFocus();
     void pastesAndDropsTakePlainTextOnly_data();
     void pastesAndDropsTakePlainTextOnly();
+    void editsStayWithinTheDocumentBound_data();
+    void editsStayWithinTheDocumentBound();
 };
 
 namespace {
@@ -284,7 +287,7 @@ void QwindowTest::pastesAndDropsTakePlainTextOnly_data() {
         QTest::addRow("%s, rich text alone", way)
             << way << nestedTables(3, "only rich") << QString() << QString();
         QTest::addRow("%s, too long to lay out at once", way)
-            << way << QString() << QString(vexa::toolkit::TextArea::MaxPasteLength + 1, u'x')
+            << way << QString() << QString(vexa::toolkit::TextArea::MaxCharacters + 1, u'x')
             << QString();
     }
 }
@@ -327,6 +330,88 @@ void QwindowTest::pastesAndDropsTakePlainTextOnly() {
     QCOMPARE(text->toPlainText(), inserted + before);
     QVERIFY(text->document()->rootFrame()->childFrames().isEmpty()); // no table
     QVERIFY(!holdsAPicture(text->document()));
+}
+
+namespace {
+
+// One step of an edit sequence: "paste" the text, "type" it key by key, "backspace" once
+// that many characters before the end, "undo" or "redo".
+struct Step {
+    QString action;
+    QString text;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Step>)
+
+void QwindowTest::editsStayWithinTheDocumentBound_data() {
+    using vexa::toolkit::TextArea;
+    QTest::addColumn<QList<Step>>("steps");
+    QTest::addColumn<QString>("expected");
+
+    const QString newlines(256 * 1024, u'\n');
+    const QString unbroken(256 * 1024, u'x');
+    const QString longest(TextArea::MaxUnbroken * 3 / 4, u'x');
+    const QString lines(TextArea::MaxLines / 2 - 1, u'\n'); // twice: one line short of the bound
+    const QString cluster = u'a' + QString(TextArea::MaxCluster - 1, QChar(0x0301));
+    const QString prose =
+        (QStringLiteral("Prose of many words. ").repeated(50) + u'\n').repeated(256 * 1024 / 1051);
+
+    QTest::newRow("two 256 Ki newline pastes")
+        << QList<Step>{{"paste", newlines}, {"paste", newlines}} << QString();
+    QTest::newRow("two half-bound newline pastes, the third past the bound")
+        << QList<Step>{{"paste", lines}, {"paste", lines}, {"paste", lines}} << lines + lines;
+    QTest::newRow("a 256 Ki unbroken line pasted twice")
+        << QList<Step>{{"paste", unbroken}, {"paste", unbroken}} << QString();
+    QTest::newRow("an unbroken stretch grown past the bound")
+        << QList<Step>{{"paste", longest}, {"paste", longest}} << longest;
+    QTest::newRow("256 Ki of prose in paragraphs pasted twice")
+        << QList<Step>{{"paste", prose}, {"paste", prose}} << prose + prose;
+    QTest::newRow("typing after a long combining cluster")
+        << QList<Step>{{"paste", cluster}, {"type", QString(QChar(0x0301))}, {"type", "b"}}
+        << cluster + u'b';
+    const QString apart = longest + u' ' + longest;
+    const QString atTheBlank = QString::number(longest.size());
+    QTest::newRow("deleting what keeps two long stretches apart")
+        << QList<Step>{{"paste", apart}, {"backspace", atTheBlank}} << apart;
+    QTest::newRow("deleting inside a long stretch")
+        << QList<Step>{{"paste", apart}, {"backspace", "1"}} << apart.chopped(2) + u'x';
+    QTest::newRow("undo of a refused edit")
+        << QList<Step>{{"paste", "note"}, {"paste", unbroken}, {"undo", {}}} << QString();
+    QTest::newRow("undo and redo around a refused edit")
+        << QList<Step>{{"paste", "note"}, {"paste", unbroken}, {"undo", {}}, {"redo", {}}}
+        << QStringLiteral("note");
+}
+
+void QwindowTest::editsStayWithinTheDocumentBound() {
+    QFETCH(QList<Step>, steps);
+    QFETCH(QString, expected);
+    QPlainTextEdit* text = focusedFormulaText();
+    QVERIFY(text);
+    text->clear();
+
+    for (const Step& step : steps) {
+        if (step.action == "paste") {
+            QGuiApplication::clipboard()->setText(step.text);
+            QTest::keySequence(text, QKeySequence::Paste);
+        } else if (step.action == "type") {
+            for (const QChar c : step.text)
+                QTest::sendKeyEvent(QTest::Click, text, Qt::Key_unknown, QString(c), {});
+        } else if (step.action == "backspace") {
+            QTextCursor cursor = text->textCursor();
+            cursor.movePosition(QTextCursor::End);
+            cursor.movePosition(QTextCursor::Left, QTextCursor::MoveAnchor, step.text.toInt());
+            text->setTextCursor(cursor);
+            QTest::keyClick(text, Qt::Key_Backspace);
+        } else if (step.action == "undo") {
+            QTest::keySequence(text, QKeySequence::Undo);
+        } else {
+            QTest::keySequence(text, QKeySequence::Redo);
+        }
+    }
+    QCOMPARE(text->toPlainText().size(), expected.size());
+    QVERIFY(text->toPlainText() == expected);
 }
 
 VEXA_TEST_MAIN(QwindowTest)
