@@ -1,6 +1,6 @@
 #include "calculator/ControlWnd.h"
 
-#include "calculator/ReliabilityInput.h"
+#include "calculator/ReliabilityField.h"
 #include "core/MaxValidity.h"
 #include "menus/Menu.h"
 #include "toolkit/MessageBox.h"
@@ -156,13 +156,13 @@ toolkit::Canvas* makeLogo(QWidget* parent) {
     return logo;
 }
 
-QLineEdit* makeInput(QWidget* parent, const char* name, int top, const QString& accessibleName) {
-    auto* input = makeField(parent, name, {380, top, 60, 24}, systemFont(12));
+ReliabilityField* makeInput(QWidget* parent, const char* name, int top,
+                            const QString& accessibleName) {
+    auto* input = new ReliabilityField(parent);
+    input->setObjectName(name);
+    input->setGeometry(380, top, 60, 24);
+    input->setFont(systemFont(12));
     input->setAlignment(Qt::AlignCenter);
-    auto* validator = new ReliabilityInput(input);
-    // The platform's bell, audible or visual as the user has set it up, says a key was refused.
-    QObject::connect(validator, &ReliabilityInput::refused, &QApplication::beep);
-    input->setValidator(validator);
     input->setFocusPolicy(Qt::StrongFocus);
     input->setAccessibleName(accessibleName);
     setColours(input, Qt::white, Qt::black);

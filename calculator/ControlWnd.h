@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calculator/ReliabilityField.h"
 #include "toolkit/Accessibility.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Window.h"
@@ -27,8 +28,8 @@ public:
     QLineEdit* MaxFld() const { return MaxFld_; }
     toolkit::Line* Line1() const { return Line1_; }
     toolkit::Canvas* Canvas1() const { return Canvas1_; }
-    QLineEdit* AFld() const { return AFld_; }
-    QLineEdit* BFld() const { return BFld_; }
+    ReliabilityField* AFld() const { return AFld_; }
+    ReliabilityField* BFld() const { return BFld_; }
 
     void CalcBtn_Action();
     void ClearBtn_Action();
@@ -61,8 +62,8 @@ private:
     toolkit::Caption* const MaxFld_;
     toolkit::Line* const Line1_;
     toolkit::Canvas* const Canvas1_;
-    QLineEdit* const AFld_;
-    QLineEdit* const BFld_;
+    ReliabilityField* const AFld_;
+    ReliabilityField* const BFld_;
     // Says each new result to assistive technology; not one of the window's controls.
     toolkit::Notice* const ResultNotice_;
 };
