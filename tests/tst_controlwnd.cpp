@@ -10,9 +10,12 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QStyle>
+#include <QUrl>
 
 using vexa::ControlWnd;
 
@@ -87,6 +90,9 @@ private slots:
     void typedAndPastedInput();
     void editingInsideTheText_data();
     void editingInsideTheText();
+
+    void dropsAreJudgedBeforeTheyAreAccepted_data();
+    void dropsAreJudgedBeforeTheyAreAccepted();
 
     void questionButtonOpensOneFormulaWindow();
     void keyboardAndScreenReaderReachEveryCommand_data();
@@ -640,6 +646,12 @@ void ControlWndTest::typedAndPastedInput_data() {
         {"paste of two cells refused", true, "86\t40", "", 1, messageA},
         {"paste split by a blank refused", true, "0 86", "", 1, messageA},
         {"paste in fullwidth", true, u"\uFF10\uFF0C\uFF18\uFF16"_qs, ".86", 0, ".587"},
+        // Qt's own limit of 32767 characters must not cut a paste before it is judged.
+        {"paste of 32,767 characters", true, QString(32764, u' ') + ".86", ".86", 0, ".587"},
+        {"paste with a blank inside at 32,767", true, ".8" + QString(32765, u' ') + "6", "", 1,
+         messageA},
+        {"paste of 40,000 blanks before the number", true, QString(40000, u' ') + ".86", ".86", 0,
+         ".587"},
     };
     for (const char* locale : {"C", "de_DE", "ar_EG"}) {
         for (const Row& row : rows) {
@@ -725,6 +737,77 @@ void ControlWndTest::editingInsideTheText() {
     QCOMPARE(field->text(), after);
     QCOMPARE(field->cursorPosition(), cursorAfter);
     QCOMPARE(refused.count(), refusals);
+}
+
+void ControlWndTest::dropsAreJudgedBeforeTheyAreAccepted_data() {
+    QTest::addColumn<QString>("target"); // the object name of the field or text dropped on
+    QTest::addColumn<QString>("plain");  // none when null
+    QTest::addColumn<bool>("files");     // a file list comes along
+    QTest::addColumn<bool>("accepted");
+
+    const QString tooLong(vexa::toolkit::TextArea::MaxCharacters + 1, u'x');
+    QTest::newRow("A, a number") << "AFld"
+                                 << ".86" << false << true;
+    QTest::newRow("A, two cells") << "AFld"
+                                  << "86\t40" << false << false;
+    QTest::newRow("A, a number and a word") << "AFld"
+                                            << "0.5 abc" << false << false;
+    QTest::newRow("A, a blank inside past 32,767")
+        << "AFld"
+        << ".8" + QString(32765, u' ') + "6" << false << false;
+    QTest::newRow("A, a file list alone") << "AFld" << QString() << true << false;
+    QTest::newRow("B, a negative number") << "BFld"
+                                          << "-.5" << false << false;
+    QTest::newRow("B, an integer part") << "BFld"
+                                        << "1.5" << false << false;
+    QTest::newRow("Formula text, prose") << "StaticText1"
+                                         << "A note. " << false << true;
+    QTest::newRow("Formula text, too long") << "StaticText1" << tooLong << false << false;
+    QTest::newRow("Formula text, a file list alone") << "StaticText1" << QString() << true << false;
+}
+
+void ControlWndTest::dropsAreJudgedBeforeTheyAreAccepted() {
+    QFETCH(QString, target);
+    QFETCH(QString, plain);
+    QFETCH(bool, files);
+    QFETCH(bool, accepted);
+    // An empty field takes a number anywhere; ".5" takes none in its middle.
+    window->AFld()->setText(accepted ? QString() : ".5");
+    window->BFld()->setText(".4");
+    window->QBtn_MouseDown();
+    QPlainTextEdit* formula = vexa::instance::Qwindow()->StaticText1();
+    QWidget* field =
+        target == "StaticText1" ? formula->viewport() : window->findChild<QLineEdit*>(target);
+    QVERIFY(field);
+    const auto shown = [&] {
+        return target == "StaticText1" ? formula->toPlainText()
+                                       : window->findChild<QLineEdit*>(target)->text();
+    };
+    const QString before = shown();
+    QMimeData data;
+    if (!plain.isNull())
+        data.setText(plain);
+    if (files)
+        data.setUrls({QUrl::fromLocalFile("/tmp/notes.txt")});
+
+    // A source that moves its text deletes it once the drop is accepted.
+    const QPoint at = target == "StaticText1" ? QPoint(5, 5) : field->rect().center();
+    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(at, offered, &data, Qt::LeftButton, {});
+    enter.setDropAction(Qt::MoveAction);
+    QApplication::sendEvent(field, &enter);
+    QDragMoveEvent move(at, offered, &data, Qt::LeftButton, {});
+    move.setDropAction(Qt::MoveAction);
+    QApplication::sendEvent(field, &move);
+    QCOMPARE(move.isAccepted(), accepted);
+    QDropEvent drop(at, offered, &data, Qt::LeftButton, {});
+    drop.setDropAction(Qt::MoveAction);
+    QApplication::sendEvent(field, &drop);
+    QCOMPARE(drop.isAccepted(), accepted);
+    if (accepted)
+        QVERIFY(shown() != before);
+    else
+        QCOMPARE(shown(), before);
 }
 
 void ControlWndTest::questionButtonOpensOneFormulaWindow() {
