@@ -609,6 +609,45 @@ class PasteTest(VexaTestCase):
                     self.assert_still_serving(before)
 
 
+    def test_a_word_dragged_onto_a_field_that_refuses_it_stays(self):
+        calculator = self.start_calculator()
+        field = self.vexa.control(calculator, "text", FIELD_A)
+        DESKTOP.click(centre(field))
+        DESKTOP.type(".5")
+        wait_for(lambda: text_of(self.vexa.control(calculator, "text", FIELD_A)) == ".5",
+                 "field A to read .5")
+        DESKTOP.key("F1")
+        self.vexa.wait_shown(FORMULA)
+        # The formula window beside the calculator, so that the field shows.
+        left, _, width, _ = extents(calculator)
+        for window in DESKTOP.visible_windows(FORMULA):
+            DESKTOP.xdotool("windowmove", window, str(left + width + 20), "0")
+        text = self.formula_text()
+        before = text_of(text)
+        self.assertTrue(before.startswith("Score "))
+        wait_for(lambda: extents(self.formula_text())[0] > left + width,
+                 "the formula window to move beside the calculator")
+
+        # Double-click the first word, "Score", and drag it onto field A, moving it.
+        x, y, w, h = self.formula_text().queryText().getCharacterExtents(2, 0)
+        word = (x + w // 2, y + h // 2)
+        DESKTOP.xdotool("mousemove", str(word[0]), str(word[1]), "click", "--repeat", "2", "1")
+        wait_for(lambda: self.formula_text().queryText().getSelection(0) == (0, 5),
+                 "the word Score to be selected")
+        time.sleep(1)  # past the double-click time: the next press is no third click
+        DESKTOP.press(word)
+        target = centre(self.vexa.control(calculator, "text", FIELD_A))
+        for step in range(1, 11):
+            DESKTOP.xdotool("mousemove", str(word[0] + (target[0] - word[0]) * step // 10),
+                            str(word[1] + (target[1] - word[1]) * step // 10))
+            time.sleep(0.05)  # each motion reaches the drag before the next
+        DESKTOP.release()
+
+        self.assertEqual(text_of(self.vexa.control(calculator, "text", FIELD_A)), ".5")
+        wait_for(lambda: text_of(self.formula_text()) == before,
+                 "the formula text to keep the word")
+
+
 class ScreenReaderTest(VexaTestCase):
     """What Orca, Debian's screen reader, says to a user who cannot see the screen."""
 
