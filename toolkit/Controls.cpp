@@ -308,13 +308,10 @@ void TextArea::dragLeaveEvent(QDragLeaveEvent* event) {
 }
 
 void TextArea::dropEvent(QDropEvent* event) {
-    if (!dragged_.isEmpty() && admits(dropAt(event))) {
+    if (!dragged_.isEmpty() && admits(dropAt(event)))
         QPlainTextEdit::dropEvent(event);
-    } else {
-        if (!dragged_.isEmpty())
-            QApplication::beep();
+    else
         event->ignore();
-    }
     dragSource_ = nullptr;
     dragged_.clear();
 }
