@@ -93,6 +93,8 @@ private slots:
 
     void dropsAreJudgedBeforeTheyAreAccepted_data();
     void dropsAreJudgedBeforeTheyAreAccepted();
+    void contextMenusJudgeTheirEdits_data();
+    void contextMenusJudgeTheirEdits();
 
     void questionButtonOpensOneFormulaWindow();
     void keyboardAndScreenReaderReachEveryCommand_data();
@@ -808,6 +810,103 @@ void ControlWndTest::dropsAreJudgedBeforeTheyAreAccepted() {
         QVERIFY(shown() != before);
     else
         QCOMPARE(shown(), before);
+}
+
+void ControlWndTest::contextMenusJudgeTheirEdits_data() {
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<int>("from"); // the selection, or the cursor when it is empty
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("clipboard"); // a file list alone when null
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QString>("after");
+
+    const QString stretch(vexa::toolkit::TextArea::MaxUnbroken * 3 / 4, u'x');
+    const QString apart = stretch + u' ' + stretch;
+    const int blank = int(stretch.size());
+    QTest::newRow("A, pasting a number") << "AFld"
+                                         << "" << 0 << 0 << ".86"
+                                         << "&Paste" << true << ".86";
+    QTest::newRow("A, pasting two numbers") << "AFld"
+                                            << "" << 0 << 0 << "0.5 abc"
+                                            << "&Paste" << true << "";
+    QTest::newRow("A, pasting past 32,767 characters")
+        << "AFld"
+        << "" << 0 << 0 << QString(40000, u' ') + ".86"
+        << "&Paste" << true << ".86";
+    QTest::newRow("A, a file list alone") << "AFld"
+                                          << "" << 0 << 0 << QString() << "&Paste" << false << "";
+    QTest::newRow("Formula text, pasting prose") << "StaticText1"
+                                                 << "text." << 0 << 0 << "A note. "
+                                                 << "&Paste" << true << "A note. text.";
+    QTest::newRow("Formula text, a file list alone")
+        << "StaticText1"
+        << "text." << 0 << 0 << QString() << "&Paste" << false << "text.";
+    QTest::newRow("Formula text, cutting a word") << "StaticText1"
+                                                  << "two words" << 3 << 9 << ""
+                                                  << "Cu&t" << true << "two";
+    QTest::newRow("Formula text, cutting what keeps two long stretches apart")
+        << "StaticText1" << apart << blank << blank + 1 << ""
+        << "Cu&t" << false << apart;
+    QTest::newRow("Formula text, deleting what keeps two long stretches apart")
+        << "StaticText1" << apart << blank << blank + 1 << ""
+        << "Delete" << false << apart;
+}
+
+void ControlWndTest::contextMenusJudgeTheirEdits() {
+    QFETCH(QString, target);
+    QFETCH(QString, content);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, entry);
+    QFETCH(bool, enabled);
+    QFETCH(QString, after);
+    auto* data = new QMimeData;
+    if (clipboard.isNull())
+        data->setUrls({QUrl::fromLocalFile("/tmp/notes.txt")});
+    else
+        data->setText(clipboard);
+    QGuiApplication::clipboard()->setMimeData(data);
+    QWidget* area = nullptr;
+    std::function<QString()> shown;
+    if (target == "StaticText1") {
+        window->QBtn_MouseDown();
+        QPlainTextEdit* text = vexa::instance::Qwindow()->StaticText1();
+        text->setPlainText(content);
+        QTextCursor cursor(text->document());
+        cursor.setPosition(from);
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+        text->setTextCursor(cursor);
+        area = text->viewport();
+        shown = [text] {
+            return text->toPlainText();
+        };
+    } else {
+        QLineEdit* field = window->findChild<QLineEdit*>(target);
+        field->setText(content);
+        field->setSelection(from, to - from);
+        area = field;
+        shown = [field] {
+            return field->text();
+        };
+    }
+
+    const QPoint at(5, 5);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, area->mapToGlobal(at));
+    QApplication::sendEvent(area, &event);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QAction* action = nullptr;
+    for (QAction* each : menu->actions())
+        action = each->text() == entry ? each : action;
+    QVERIFY(action);
+    QCOMPARE(action->isEnabled(), enabled);
+    if (enabled)
+        action->trigger();
+    menu->close();
+    QCOMPARE(shown(), after);
 }
 
 void ControlWndTest::questionButtonOpensOneFormulaWindow() {
