@@ -32,21 +32,26 @@ bool ReliabilityField::admits(const QString& text, int position) const {
 }
 
 bool ReliabilityField::admitsDrop(const QDropEvent* event) {
-    return !isReadOnly() && dragged_ && !dragged_->isNull() &&
-           admits(*dragged_, cursorPositionAt(event->position().toPoint()));
+    return !isReadOnly() && !dragged_.isNull() &&
+           admits(dragged_, cursorPositionAt(event->position().toPoint()));
 }
 
-// Qt's own pastes read the clipboard three times over (see toolkit::plainTextOf).
+// Qt's own paste reads the clipboard in a way that asks its owner up to three times; an owner
+// that never answers costs 5 s for each. A clipboard without text is found out with one question
+// (see toolkit::plainTextOf), and only one with text goes on to Qt's paste, which keeps the paste
+// a step of its own for undo.
 void ReliabilityField::keyPressEvent(QKeyEvent* event) {
-    if (!event->matches(QKeySequence::Paste) || isReadOnly()) {
-        QLineEdit::keyPressEvent(event);
-        return;
+    if (event->matches(QKeySequence::Paste) && !isReadOnly()) {
+        const bool selection = QGuiApplication::clipboard()->supportsSelection() &&
+                               event->keyCombination() == (Qt::CTRL | Qt::SHIFT | Qt::Key_Insert);
+        if (toolkit::plainTextOf(QGuiApplication::clipboard()->mimeData(
+                                     selection ? QClipboard::Selection : QClipboard::Clipboard))
+                .isEmpty()) {
+            event->accept();
+            return;
+        }
     }
-    const bool selection = QGuiApplication::clipboard()->supportsSelection() &&
-                           event->keyCombination() == (Qt::CTRL | Qt::SHIFT | Qt::Key_Insert);
-    insert(toolkit::plainTextOf(QGuiApplication::clipboard()->mimeData(
-        selection ? QClipboard::Selection : QClipboard::Clipboard)));
-    event->accept();
+    QLineEdit::keyPressEvent(event);
 }
 
 void ReliabilityField::mouseReleaseEvent(QMouseEvent* event) {
@@ -79,12 +84,10 @@ void ReliabilityField::contextMenuEvent(QContextMenuEvent* event) {
         commands.copy = [this] {
             copy();
         };
-    // Read once, as the menu opens; Paste pastes what was read.
-    const QString clipboard =
-        editable ? toolkit::plainTextOf(QGuiApplication::clipboard()->mimeData()) : QString();
-    if (!clipboard.isEmpty())
-        commands.paste = [this, clipboard] {
-            insert(clipboard);
+    // Asked once as the menu opens, not once more for every entry that depends on it.
+    if (editable && !toolkit::plainTextOf(QGuiApplication::clipboard()->mimeData()).isEmpty())
+        commands.paste = [this] {
+            paste();
         };
     if (editable && selected)
         commands.remove = [this] {
@@ -112,7 +115,7 @@ void ReliabilityField::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void ReliabilityField::dragLeaveEvent(QDragLeaveEvent* event) {
-    dragged_.reset();
+    dragged_ = QString();
     QLineEdit::dragLeaveEvent(event);
 }
 
@@ -121,7 +124,7 @@ void ReliabilityField::dropEvent(QDropEvent* event) {
         QLineEdit::dropEvent(event);
     else
         event->ignore();
-    dragged_.reset();
+    dragged_ = QString();
 }
 
 } // namespace vexa

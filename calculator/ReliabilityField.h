@@ -3,7 +3,6 @@
 #include "calculator/ReliabilityInput.h"
 
 #include <QLineEdit>
-#include <optional>
 
 namespace vexa {
 
@@ -34,7 +33,7 @@ private:
     bool admitsDrop(const QDropEvent* event);
 
     ReliabilityInput* const input_;
-    std::optional<QString> dragged_; // the text of the drag over the field, read once
+    QString dragged_; // the text of the drag over the field, read once; null without one
 };
 
 } // namespace vexa
