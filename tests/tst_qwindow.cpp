@@ -286,6 +286,7 @@ void QwindowTest::pastesAndDropsTakePlainTextOnly_data() {
                                             << "before after";
         QTest::addRow("%s, rich text alone", way)
             << way << nestedTables(3, "only rich") << QString() << QString();
+        QTest::addRow("%s, a file list alone", way) << way << QString() << QString() << QString();
         QTest::addRow("%s, too long to lay out at once", way)
             << way << QString() << QString(vexa::toolkit::TextArea::MaxCharacters + 1, u'x')
             << QString();
@@ -314,6 +315,8 @@ void QwindowTest::pastesAndDropsTakePlainTextOnly() {
         data->setHtml(QString(html).replace("%1", pictureUrl.toString()));
     if (!plain.isNull())
         data->setText(plain);
+    if (html.isNull() && plain.isNull())
+        data->setUrls({pictureUrl}); // Qt would read a file list as text
 
     if (way == "keys") {
         QGuiApplication::clipboard()->setMimeData(data);
