@@ -648,6 +648,32 @@ class PasteTest(VexaTestCase):
                  "the formula text to keep the word")
 
 
+    def test_a_long_selection_moved_inside_the_formula_text_stays(self):
+        self.open_formula_text()
+        # Two pastes of 150 Ki characters of prose, a long text within every bound.
+        prose = ("Notes on reliability and validity. " * 30 + "\n") * 146
+        DESKTOP.set_clipboard(prose)
+        DESKTOP.key("ctrl+End", "ctrl+v", "ctrl+v")
+        wait_for(lambda: text_of(self.formula_text()).endswith(prose + prose),
+                 "the formula text to hold both pastes")
+        whole = text_of(self.formula_text())
+
+        # All of it selected and dragged within itself, moving it.
+        DESKTOP.key("ctrl+a")
+        x, y, width, height = extents(self.formula_text())
+        start, end = (x + 60, y + 40), (x + width // 2, y + height // 2)
+        DESKTOP.press(start)
+        for step in range(1, 11):
+            DESKTOP.xdotool("mousemove", str(start[0] + (end[0] - start[0]) * step // 10),
+                            str(start[1] + (end[1] - start[1]) * step // 10))
+            time.sleep(0.05)  # each motion reaches the drag before the next
+        DESKTOP.release()
+        DESKTOP.key("ctrl+Home")  # answered once the drop is done
+        wait_for(lambda: self.formula_text().queryText().caretOffset == 0,
+                 "the formula text to answer again")
+        self.assertEqual(text_of(self.formula_text()), whole)
+
+
 class ScreenReaderTest(VexaTestCase):
     """What Orca, Debian's screen reader, says to a user who cannot see the screen."""
 
