@@ -107,11 +107,15 @@ void ReliabilityField::dragEnterEvent(QDragEnterEvent* event) {
     dragMoveEvent(event);
 }
 
+// Qt's field shows its cursor where the drop would land: not where none would.
 void ReliabilityField::dragMoveEvent(QDragMoveEvent* event) {
-    if (admitsDrop(event))
+    if (admitsDrop(event)) {
         QLineEdit::dragMoveEvent(event);
-    else
-        event->ignore();
+        return;
+    }
+    QDragLeaveEvent leave;
+    QLineEdit::dragLeaveEvent(&leave);
+    event->ignore();
 }
 
 void ReliabilityField::dragLeaveEvent(QDragLeaveEvent* event) {
@@ -120,10 +124,13 @@ void ReliabilityField::dragLeaveEvent(QDragLeaveEvent* event) {
 }
 
 void ReliabilityField::dropEvent(QDropEvent* event) {
-    if (admitsDrop(event))
+    if (admitsDrop(event)) {
         QLineEdit::dropEvent(event);
-    else
+    } else {
+        QDragLeaveEvent leave;
+        QLineEdit::dragLeaveEvent(&leave);
         event->ignore();
+    }
     dragged_ = QString();
 }
 

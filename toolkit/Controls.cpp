@@ -284,36 +284,56 @@ QList<TextArea::Replacement> TextArea::dropAt(const QDropEvent* event) const {
 }
 
 // One rule for the drag passing over and for its drop: the text it carries, inserted there, is
-// taken. A refused drop is not accepted, so a source that moves its text keeps it.
+// taken. A refused drop is not accepted, so a source that moves its text keeps it. Qt's edit marks
+// where a drop would land, and scrolls towards it near an edge, only where one is taken: where it
+// is not, the edit sees the drag leave.
 void TextArea::dragEnterEvent(QDragEnterEvent* event) {
     dragSource_ = event->mimeData();
     dragged_ = isReadOnly() ? QString() : plainTextOf(event->mimeData());
-    if (!dragged_.isEmpty() && admits(dropAt(event)))
-        QPlainTextEdit::dragEnterEvent(event);
-    else
-        event->ignore();
+    dropShown_ = false;
+    dragMoveEvent(event);
 }
 
 void TextArea::dragMoveEvent(QDragMoveEvent* event) {
-    if (!dragged_.isEmpty() && admits(dropAt(event)))
+    const bool taken = !dragged_.isEmpty() && admits(dropAt(event));
+    if (taken && !dropShown_) {
+        QDragEnterEvent enter(event->position().toPoint(), event->possibleActions(),
+                              event->mimeData(), event->buttons(), event->modifiers());
+        QPlainTextEdit::dragEnterEvent(&enter);
+    } else if (!taken && dropShown_) {
+        QDragLeaveEvent leave;
+        QPlainTextEdit::dragLeaveEvent(&leave);
+    }
+    dropShown_ = taken;
+    if (taken)
         QPlainTextEdit::dragMoveEvent(event);
     else
         event->ignore();
 }
 
 void TextArea::dragLeaveEvent(QDragLeaveEvent* event) {
-    dragSource_ = nullptr;
-    dragged_.clear();
-    QPlainTextEdit::dragLeaveEvent(event);
+    if (dropShown_)
+        QPlainTextEdit::dragLeaveEvent(event);
+    endDrag();
 }
 
 void TextArea::dropEvent(QDropEvent* event) {
-    if (!dragged_.isEmpty() && admits(dropAt(event)))
+    if (!dragged_.isEmpty() && admits(dropAt(event))) {
         QPlainTextEdit::dropEvent(event);
-    else
+    } else {
+        if (dropShown_) {
+            QDragLeaveEvent leave;
+            QPlainTextEdit::dragLeaveEvent(&leave);
+        }
         event->ignore();
+    }
+    endDrag();
+}
+
+void TextArea::endDrag() {
     dragSource_ = nullptr;
     dragged_.clear();
+    dropShown_ = false;
 }
 
 void TextArea::focusInEvent(QFocusEvent* event) {

@@ -70,6 +70,7 @@ private:
     QList<Replacement> editOf(const QKeyEvent* event) const;
     QList<Replacement> dropAt(const QDropEvent* event) const;
     void insertJudged(const QString& text);
+    void endDrag();
 
     bool selectionHiddenWithoutFocus_ = false;
     QPalette shownPalette_; // while the selection is hidden
@@ -77,6 +78,7 @@ private:
     // The data of the drag over the area and its text, read once as it enters.
     const QMimeData* dragSource_ = nullptr;
     QString dragged_;
+    bool dropShown_ = false; // Qt's edit marks where the drag would drop
 };
 
 // Paints its backdrop picture scaled to its own size; without one it paints nothing, so the
