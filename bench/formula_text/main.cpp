@@ -163,9 +163,11 @@ int main(int argc, char** argv) {
     };
     unguarded("4 times the lines (256 Ki empty lines)", QString(4 * TextArea::MaxLines, u'\n'));
     unguarded("one stretch 4 times the longest unbroken", QString(4 * TextArea::MaxUnbroken, u'x'));
+    unguarded("one unbroken line of 256 Ki", QString(256 * 1024, u'x'));
     unguarded("the longest paragraph of stretches 2 times the longest",
               stretches(TextArea::MaxLineLength, 2 * TextArea::MaxUnbroken));
     unguarded("the longest paragraph of clusters 16 times the longest",
               clusters(TextArea::MaxLineLength, 16 * TextArea::MaxCluster));
+    unguarded("one cluster of 16 Ki", clusters(16 * 1024, 16 * 1024));
     return 0;
 }
