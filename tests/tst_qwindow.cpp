@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QDropEvent>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -337,8 +338,8 @@ void QwindowTest::pastesAndDropsTakePlainTextOnly() {
 
 namespace {
 
-// One step of an edit sequence: "paste" the text, "type" it key by key, "backspace" once
-// that many characters before the end, "undo" or "redo".
+// One step of an edit sequence: "paste" the text, "type" it key by key, "commit" it as an input
+// method does, "backspace" once that many characters before the end, "undo" or "redo".
 struct Step {
     QString action;
     QString text;
@@ -374,6 +375,9 @@ void QwindowTest::editsStayWithinTheDocumentBound_data() {
     QTest::newRow("typing after a long combining cluster")
         << QList<Step>{{"paste", cluster}, {"type", QString(QChar(0x0301))}, {"type", "b"}}
         << cluster + u'b';
+    QTest::newRow("an input method's commit after a long combining cluster")
+        << QList<Step>{{"paste", cluster}, {"commit", QString(QChar(0x0301))}, {"commit", "b"}}
+        << cluster + u'b';
     const QString apart = longest + u' ' + longest;
     const QString atTheBlank = QString::number(longest.size());
     QTest::newRow("deleting what keeps two long stretches apart")
@@ -401,6 +405,10 @@ void QwindowTest::editsStayWithinTheDocumentBound() {
         } else if (step.action == "type") {
             for (const QChar c : step.text)
                 QTest::sendKeyEvent(QTest::Click, text, Qt::Key_unknown, QString(c), {});
+        } else if (step.action == "commit") {
+            QInputMethodEvent commit;
+            commit.setCommitString(step.text);
+            QApplication::sendEvent(text, &commit);
         } else if (step.action == "backspace") {
             QTextCursor cursor = text->textCursor();
             cursor.movePosition(QTextCursor::End);
