@@ -28,6 +28,7 @@ private slots:
     void focusIsReportedBeforeAnyCaretMove_data();
     void focusIsReportedBeforeAnyCaretMove();
     void editsOfAssistiveTechnologyFollowTheFieldsRules();
+    void editsOfAssistiveTechnologyKeepTheFormulaTextBounded();
 };
 
 namespace {
@@ -399,6 +400,20 @@ void AccessibleTextTest::editsOfAssistiveTechnologyFollowTheFieldsRules() {
     QVERIFY(!caption->editableTextInterface());
     QVERIFY(!caption->state().editable);
     QVERIFY(caption->textInterface());
+}
+
+void AccessibleTextTest::editsOfAssistiveTechnologyKeepTheFormulaTextBounded() {
+    vexa::test::calculatorAfterSplash()->QBtn_MouseDown();
+    vexa::toolkit::TextArea* area = vexa::instance::Qwindow()->StaticText1();
+    const QString before = area->toPlainText();
+    QAccessibleEditableTextInterface* editor =
+        QAccessible::queryAccessibleInterface(area)->editableTextInterface();
+    QVERIFY(editor);
+    // One stretch with no chance to break a line, past the bound: refused, nothing changes.
+    editor->insertText(0, QString(vexa::toolkit::TextArea::MaxUnbroken + 1, u'x'));
+    QCOMPARE(area->toPlainText(), before);
+    editor->replaceText(0, 5, QStringLiteral("A score"));
+    QCOMPARE(area->toPlainText(), QStringLiteral("A score") + before.mid(5));
 }
 
 VEXA_TEST_MAIN(AccessibleTextTest)

@@ -408,14 +408,8 @@ void TextAreaText::insertText(int offset, const QString& text) {
 }
 
 void TextAreaText::replaceText(int startOffset, int endOffset, const QString& text) {
-    if (area()->isReadOnly())
-        return;
-    const int count = characterCount();
-    const int end = std::clamp(endOffset, 0, count);
-    QTextCursor cursor(area()->document());
-    cursor.setPosition(std::clamp(startOffset, 0, end));
-    cursor.setPosition(end, QTextCursor::KeepAnchor);
-    cursor.insertText(text);
+    const int end = std::clamp(endOffset, 0, characterCount());
+    area()->replaceJudged(std::clamp(startOffset, 0, end), end, text);
 }
 
 BoundedText::Span TextAreaText::paragraphAt(int offset) const {

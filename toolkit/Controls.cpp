@@ -185,6 +185,20 @@ void TextArea::insertJudged(const QString& text) {
     ensureCursorVisible();
 }
 
+bool TextArea::replaceJudged(int from, int to, const QString& text) {
+    if (isReadOnly())
+        return false;
+    if (!admits({{from, to, text}})) {
+        QApplication::beep();
+        return false;
+    }
+    QTextCursor cursor(document());
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    cursor.insertText(text);
+    return true;
+}
+
 bool TextArea::canInsertFromMimeData(const QMimeData* source) const {
     if (source && source == dragSource_)
         return !dragged_.isNull();

@@ -42,6 +42,10 @@ public:
     // Without the focus the selection stays but is not drawn (Qt draws it either way).
     void setSelectionHiddenWithoutFocus(bool hidden) { selectionHiddenWithoutFocus_ = hidden; }
 
+    // Replaces the text between two positions of the document, as assistive technology edits
+    // it: judged like every other edit, refused with the bell past a bound. False if refused.
+    bool replaceJudged(int from, int to, const QString& text);
+
 protected:
     // Every paste path (keys, context menu, middle-click, drop) ends here. Only plain text is
     // taken: rich text is never laid out, nor its pictures read from whatever files they name.
