@@ -338,7 +338,9 @@ void AccessibleTextTest::characterRectanglesAreWhereTheCharactersAreDrawn() {
         QVERIFY2(box.left() >= onScreen.left() && box.right() <= onScreen.right() &&
                      onScreen.contains(box.center()),
                  qPrintable(QString::number(offset)));
-        QVERIFY(box.left() >= previousRight - 1);
+        // The middle is found to the pixel and the advance rounded to one: neighbours may
+        // overlap by that much (2 px with Windows' hinting of the bold captions), no more.
+        QVERIFY2(box.left() >= previousRight - 2, qPrintable(QString::number(offset)));
         previousRight = box.left() + box.width();
         if (box.width() < 6)
             continue;
