@@ -134,6 +134,17 @@ class VexaTestCase(unittest.TestCase):
     def frames_titled(self, title):
         return [w for w in self.vexa.windows() if w.name == title]
 
+    def choose_about(self):
+        """Chooses About Vexa from the calculator's Window menu."""
+        calculator = self.vexa.wait_shown(CALCULATOR)
+        window_menu = find_one(calculator, role_named("menu item", "Window"), "Window menu",
+                               skip_menus=False)
+        DESKTOP.click(centre(window_menu))
+        item = wait_for(lambda: [i for i in find_all(window_menu, role_named(
+            "menu item", "About Vexa"), skip_menus=False) if has_state(i, "SHOWING")],
+            "the About entries of the open Window menu")[0]
+        DESKTOP.click(centre(item))
+
 
 class SplashTest(VexaTestCase):
     def test_splash_shows_logo_and_notice_then_hands_over_after_four_seconds(self):
@@ -544,16 +555,6 @@ class WindowsTest(VexaTestCase):
         self.vexa.wait_shown(CALCULATOR)
         self.assertIsNone(self.vexa.process.poll(), "Vexa ended")
 
-    def choose_about(self):
-        calculator = self.vexa.wait_shown(CALCULATOR)
-        window_menu = find_one(calculator, role_named("menu item", "Window"), "Window menu",
-                               skip_menus=False)
-        DESKTOP.click(centre(window_menu))
-        item = wait_for(lambda: [i for i in find_all(window_menu, role_named(
-            "menu item", "About Vexa"), skip_menus=False) if has_state(i, "SHOWING")],
-            "the About entries of the open Window menu")[0]
-        DESKTOP.click(centre(item))
-
 
 class PasteTest(VexaTestCase):
     """Whatever another program leaves to paste, Vexa neither crashes nor hangs on it."""
@@ -842,14 +843,8 @@ class EndingTest(VexaTestCase):
 
     def test_ctrl_q_quits_from_every_window(self):
         def about():
-            calculator = self.start_calculator()
-            window_menu = find_one(calculator, role_named("menu item", "Window"), "Window menu",
-                                   skip_menus=False)
-            DESKTOP.click(centre(window_menu))
-            item = wait_for(lambda: [i for i in find_all(window_menu, role_named(
-                "menu item", "About Vexa"), skip_menus=False) if has_state(i, "SHOWING")],
-                "the About entries of the open Window menu")[0]
-            DESKTOP.click(centre(item))
+            self.start_calculator()
+            self.choose_about()
             self.vexa.wait_shown(SPLASH)
 
         def formula():
