@@ -11,6 +11,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -35,6 +36,9 @@ private slots:
     void textAreaFollowsTheWindow();
     void tabMovesTheFocus();
     void selectionHiddenWithoutTheFocus();
+    void textColoursFixedUnderAnyScheme_data();
+    void textColoursFixedUnderAnyScheme();
+    void everyWindowAndFocusDrawsWithTheSamePalettes();
     void pastesAndDropsTakePlainTextOnly_data();
     void pastesAndDropsTakePlainTextOnly();
     void editsStayWithinTheDocumentBound_data();
@@ -213,15 +217,19 @@ void QwindowTest::tabMovesTheFocus() {
 
 namespace {
 
-// How many pixels of the text area show the selection's colour.
-int selectedPixels(QPlainTextEdit* text, const QColor& highlight) {
-    const QImage image = text->viewport()->grab().toImage();
+// How many pixels of an image have a colour.
+int pixelsOf(const QImage& image, const QColor& colour) {
     int count = 0;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x)
-            count += image.pixelColor(x, y) == highlight;
+            count += image.pixelColor(x, y) == colour;
     }
     return count;
+}
+
+// How many pixels of the text area show the selection's colour.
+int selectedPixels(QPlainTextEdit* text, const QColor& highlight) {
+    return pixelsOf(text->viewport()->grab().toImage(), highlight);
 }
 
 } // namespace
@@ -249,6 +257,72 @@ void QwindowTest::selectionHiddenWithoutTheFocus() {
     QVERIFY(QTest::qWaitForWindowActive(formula));
     QTRY_VERIFY(text->hasFocus());
     QVERIFY(selectedPixels(text, highlight) > 1000);
+}
+
+void QwindowTest::textColoursFixedUnderAnyScheme_data() {
+    QTest::addColumn<bool>("changedWhileOpen");
+    QTest::addColumn<QColor>("window");
+    QTest::addColumn<QColor>("text"); // coloured: the black text's edges are grey
+    const QColor sand(0xF0, 0xE6, 0xD2);
+    const QColor navy(0x10, 0x20, 0x80);
+    for (const bool changedWhileOpen : {false, true}) {
+        const char* when = changedWhileOpen ? "changed while open" : "set before";
+        QTest::addRow("light scheme, %s", when) << changedWhileOpen << sand << navy;
+        QTest::addRow("dark scheme, %s", when)
+            << changedWhileOpen << QColor(0x35, 0x35, 0x35) << QColor(0xF0, 0xE0, 0x60);
+    }
+}
+
+void QwindowTest::textColoursFixedUnderAnyScheme() {
+    QFETCH(bool, changedWhileOpen);
+    QFETCH(QColor, window);
+    QFETCH(QColor, text);
+    const QPalette desktop = QApplication::palette();
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(desktop); });
+    QPalette scheme(window);
+    scheme.setColor(QPalette::Text, text);
+    scheme.setColor(QPalette::Base, window);
+
+    if (!changedWhileOpen)
+        QApplication::setPalette(scheme);
+    QPlainTextEdit* area = focusedFormulaText();
+    QVERIFY(area);
+    if (changedWhileOpen)
+        QApplication::setPalette(scheme);
+    // The scroll bars take the scheme (or the light one the program chooses for a dark one).
+    const QColor around = QApplication::palette().color(QPalette::Window);
+    QTRY_COMPARE(area->verticalScrollBar()->palette().color(QPalette::Window), around);
+    QCOMPARE(area->palette().color(QPalette::Window), around);
+
+    // The text itself stays black on white.
+    const QImage shown = area->viewport()->grab().toImage();
+    QCOMPARE(shown.pixelColor(shown.width() - 3, 2), QColor(Qt::white));
+    QVERIFY(pixelsOf(shown, Qt::black) > 100);
+    QCOMPARE(pixelsOf(shown, text), 0);
+}
+
+void QwindowTest::everyWindowAndFocusDrawsWithTheSamePalettes() {
+    // The style caches what it draws for the scroll bars under their palette's cache key: a
+    // palette of one window alone, or a new one at each change of focus, would fill Qt's pixmap
+    // cache with entries nothing hits again.
+    QPlainTextEdit* text = focusedFormulaText();
+    QVERIFY(text);
+    QScrollBar* bar = text->verticalScrollBar();
+    const qint64 scrollBar = bar->palette().cacheKey();
+    QCOMPARE(text->horizontalScrollBar()->palette().cacheKey(), scrollBar);
+
+    vexa::instance::ControlWnd()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(vexa::instance::ControlWnd()));
+    QVERIFY(!text->hasFocus());
+    QCOMPARE(bar->palette().cacheKey(), scrollBar);
+    vexa::instance::Qwindow()->activateWindow();
+    QTRY_VERIFY(text->hasFocus());
+    QCOMPARE(bar->palette().cacheKey(), scrollBar);
+
+    vexa::test::destroyAllWindows();
+    text = focusedFormulaText();
+    QVERIFY(text);
+    QCOMPARE(text->verticalScrollBar()->palette().cacheKey(), scrollBar);
 }
 
 namespace {

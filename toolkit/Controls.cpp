@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <algorithm>
@@ -352,8 +353,8 @@ void TextArea::endDrag() {
 
 void TextArea::focusInEvent(QFocusEvent* event) {
     if (selectionHidden_) {
-        setPalette(shownPalette_);
         selectionHidden_ = false;
+        setPalette(shownPalette_);
     }
     QPlainTextEdit::focusInEvent(event);
 }
@@ -370,8 +371,47 @@ void TextArea::focusOutEvent(QFocusEvent* event) {
         hidden.setBrush(group, QPalette::Highlight, hidden.brush(group, QPalette::Base));
         hidden.setBrush(group, QPalette::HighlightedText, hidden.brush(group, QPalette::Text));
     }
-    setPalette(hidden);
     selectionHidden_ = true;
+    setPalette(hidden);
+}
+
+namespace {
+
+// Every role of every group set, NoRole too: a widget given a palette that sets every bit of its
+// resolve mask keeps that very palette, where it resolves any other against its parent's into a
+// new one.
+QPalette settingEveryRole(QPalette palette) {
+    for (int group = 0; group < QPalette::NColorGroups; ++group) {
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const auto colourGroup = static_cast<QPalette::ColorGroup>(group);
+            const auto colourRole = static_cast<QPalette::ColorRole>(role);
+            palette.setBrush(colourGroup, colourRole, palette.brush(colourGroup, colourRole));
+        }
+    }
+    return palette;
+}
+
+// One palette for the scroll bars of every text area of the same colours. The style caches what
+// it draws for them under the palette's cache key; inherited, their palette would be a new one
+// for each area and each change of its colours (its selection hidden and shown again), and
+// every window opened anew would leave entries in Qt's pixmap cache that nothing hits again.
+const QPalette& scrollBarPalette(const QPalette& colours) {
+    static QPalette shared; // colours alone, nothing that needs the application object
+    if (shared.resolveMask() == 0 || shared != colours)
+        shared = settingEveryRole(colours);
+    return shared;
+}
+
+} // namespace
+
+void TextArea::changeEvent(QEvent* event) {
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() != QEvent::PaletteChange)
+        return;
+    // The area's colours with its selection shown, also while it is hidden: one palette for both.
+    const QPalette& bars = scrollBarPalette(selectionHidden_ ? shownPalette_ : palette());
+    verticalScrollBar()->setPalette(bars);
+    horizontalScrollBar()->setPalette(bars);
 }
 
 Canvas::Canvas(QWidget* parent) : QWidget(parent) {}

@@ -4,7 +4,6 @@
 #include "windows/FormulaText.h"
 
 #include <QFontDatabase>
-#include <QPixmapCache>
 
 namespace vexa {
 namespace {
@@ -50,14 +49,6 @@ toolkit::TextArea* makeText(QWidget* area) {
 Qwindow::Qwindow() : Window(settings()), StaticText1_(makeText(content())) {
     auto* layout = new toolkit::AnchoredLayout(content(), DesignSize);
     layout->anchor(StaticText1_, {-1, -1, 500, 460});
-}
-
-Qwindow::~Qwindow() {
-    // The style caches what it draws under the palette's serial number, and the text area's own
-    // colours give it and its scroll bar a palette of this window alone: what this window left
-    // in the cache is never hit again, and each open and close would add its scroll bar's
-    // pixmaps (about 5 KB) until Qt's 10 MiB limit.
-    QPixmapCache::clear();
 }
 
 void Qwindow::Event_Close() {

@@ -12,7 +12,6 @@ class Qwindow : public toolkit::Window {
 
 public:
     Qwindow();
-    ~Qwindow() override;
 
     toolkit::TextArea* StaticText1() const { return StaticText1_; }
 
