@@ -260,21 +260,21 @@ void QwindowTest::selectionHiddenWithoutTheFocus() {
 }
 
 void QwindowTest::textColoursFixedUnderAnyScheme_data() {
-    QTest::addColumn<bool>("changedWhileOpen");
+    QTest::addColumn<int>("changed"); // 0 before the window opens, 1 while open, 2 unfocused
     QTest::addColumn<QColor>("window");
     QTest::addColumn<QColor>("text"); // coloured: the black text's edges are grey
     const QColor sand(0xF0, 0xE6, 0xD2);
     const QColor navy(0x10, 0x20, 0x80);
-    for (const bool changedWhileOpen : {false, true}) {
-        const char* when = changedWhileOpen ? "changed while open" : "set before";
-        QTest::addRow("light scheme, %s", when) << changedWhileOpen << sand << navy;
-        QTest::addRow("dark scheme, %s", when)
-            << changedWhileOpen << QColor(0x35, 0x35, 0x35) << QColor(0xF0, 0xE0, 0x60);
+    const char* whens[] = {"set before", "changed while open", "changed without the focus"};
+    for (int changed = 0; changed < 3; ++changed) {
+        QTest::addRow("light scheme, %s", whens[changed]) << changed << sand << navy;
+        QTest::addRow("dark scheme, %s", whens[changed])
+            << changed << QColor(0x35, 0x35, 0x35) << QColor(0xF0, 0xE0, 0x60);
     }
 }
 
 void QwindowTest::textColoursFixedUnderAnyScheme() {
-    QFETCH(bool, changedWhileOpen);
+    QFETCH(int, changed);
     QFETCH(QColor, window);
     QFETCH(QColor, text);
     const QPalette desktop = QApplication::palette();
@@ -283,11 +283,16 @@ void QwindowTest::textColoursFixedUnderAnyScheme() {
     scheme.setColor(QPalette::Text, text);
     scheme.setColor(QPalette::Base, window);
 
-    if (!changedWhileOpen)
+    if (changed == 0)
         QApplication::setPalette(scheme);
     QPlainTextEdit* area = focusedFormulaText();
     QVERIFY(area);
-    if (changedWhileOpen)
+    if (changed == 2) {
+        area->selectAll();
+        vexa::instance::ControlWnd()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(vexa::instance::ControlWnd()));
+    }
+    if (changed > 0)
         QApplication::setPalette(scheme);
     // The scroll bars take the scheme (or the light one the program chooses for a dark one).
     const QColor around = QApplication::palette().color(QPalette::Window);

@@ -409,7 +409,14 @@ void TextArea::changeEvent(QEvent* event) {
     if (event->type() != QEvent::PaletteChange)
         return;
     // The area's colours with its selection shown, also while it is hidden: one palette for both.
-    const QPalette& bars = scrollBarPalette(selectionHidden_ ? shownPalette_ : palette());
+    QPalette colours = palette();
+    if (selectionHidden_) {
+        for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+            for (const auto role : {QPalette::Highlight, QPalette::HighlightedText})
+                colours.setBrush(group, role, shownPalette_.brush(group, role));
+        }
+    }
+    const QPalette& bars = scrollBarPalette(colours);
     verticalScrollBar()->setPalette(bars);
     horizontalScrollBar()->setPalette(bars);
 }
