@@ -728,9 +728,15 @@ class ScreenReaderTest(VexaTestCase):
                              for line in self.reader.said_since(said)), 2,
                          self.reader.said_since(said))
 
-        # A value out of range: the message, read out by the alert.
+        # A value out of range: the message, read out by the alert. Orca handles window events
+        # in the order they came but looks at the program as it is by then, and lags behind on
+        # a busy machine: a calculator activation it reaches only once the box is up makes it
+        # take the box for a window it has announced already, and it says "OK push button."
+        # alone. So, as a user listens before going on, wait until the calculator is announced.
+        said = self.reader.mark()
         DESKTOP.click(self.free_point_of(vexa.window(CALCULATOR)))
         vexa.wait_shown(CALCULATOR)
+        self.said("Vexa frame", said, "the calculator announced")
         DESKTOP.key("shift+Tab", "ctrl+a", "BackSpace")
         wait_for(lambda: text_of(self.field(FIELD_A)) == "", "A emptied")
         said = self.reader.mark()
