@@ -423,10 +423,11 @@ def do_action(accessible, name):
 class Vexa:
     """One run of the executable on the desktop."""
 
-    def __init__(self, desktop, executable, locale=None):
+    def __init__(self, desktop, executable, locale=None, env=None):
         self.desktop = desktop
         self.started = time.monotonic()
-        env = dict(desktop.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
+        env = dict(desktop.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
+                   **(env or {}))
         if locale:
             env["LC_ALL"] = locale
         self.log_path = os.path.join(desktop.scratch, f"vexa-{id(self)}.log")
@@ -506,6 +507,13 @@ ORCA = "/usr/bin/orca"
 # it would use.
 SPOKEN_LINE = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: voice=\w+)? ?(?:\{.*\}|None)?$")
 
+# While a screen reader listens, Qt's accessibility bridge keeps a copy of each key event until the
+# reader has answered for it, and frees neither a copy still waiting when the program ends nor one
+# whose target is gone by then. LeakSanitizer reports it as 88 bytes from QtGui, and since QtGui
+# keeps no frame pointers the report names nothing else to tell it by. Only programs run beside the
+# reader leave it out: every other run still reports leaks through QtGui.
+LEAK_BESIDE_READER = "leak:libQt6Gui.so"
+
 
 class ScreenReaderUnavailable(RuntimeError):
     pass
@@ -521,6 +529,7 @@ class ScreenReader:
     def __init__(self, desktop):
         prefs = tempfile.mkdtemp(prefix="orca-prefs-", dir=desktop.scratch)
         self.log_path = os.path.join(desktop.scratch, "orca-speech.log")
+        self.program_env = self._leak_options(desktop)
         if not os.access(ORCA, os.X_OK):
             raise ScreenReaderUnavailable(f"{ORCA} is not installed (scripts/install-deps.sh test"
                                           " installs it)")
@@ -551,6 +560,24 @@ class ScreenReader:
         except Timeout as error:
             self.close()
             raise ScreenReaderUnavailable(f"Orca did not start ({error})") from None
+
+    @staticmethod
+    def _leak_options(desktop):
+        """The environment of a program run beside the reader: in a sanitizer run, the run's leak
+        suppressions and the one for the bridge's key event copies."""
+        options = desktop.env.get("LSAN_OPTIONS")
+        if options is None:
+            return {}
+        fields = options.split(":")
+        listed = [f.split("=", 1)[1] for f in fields if f.startswith("suppressions=")]
+        path = os.path.join(desktop.scratch, "lsan-beside-reader.supp")
+        with open(path, "w") as suppressions:
+            for other in listed:
+                with open(other) as entries:
+                    suppressions.write(entries.read() + "\n")
+            suppressions.write(LEAK_BESIDE_READER + "\n")
+        kept = [f for f in fields if not f.startswith("suppressions=")]
+        return {"LSAN_OPTIONS": ":".join(kept + [f"suppressions={path}"])}
 
     def _copy_log(self, terminal):
         # The terminal stays open here: with no end open, reading would fail before Orca opens it.

@@ -62,8 +62,8 @@ class VexaTestCase(unittest.TestCase):
         self.addCleanup(signal.alarm, 0)
         self.vexa = None
 
-    def start(self, locale=None):
-        vexa = harness.Vexa(DESKTOP, EXECUTABLE, locale)
+    def start(self, locale=None, env=None):
+        vexa = harness.Vexa(DESKTOP, EXECUTABLE, locale, env)
         self.addCleanup(self.stop, vexa)
         self.vexa = vexa
         return vexa
@@ -688,6 +688,9 @@ class ScreenReaderTest(VexaTestCase):
     @classmethod
     def tearDownClass(cls):
         cls.reader.close()
+
+    def start(self, locale=None):
+        return super().start(locale, self.reader.program_env)
 
     def said(self, expected, since, what):
         """Waits for a line with `expected` said after `since`; fails with what was said."""
