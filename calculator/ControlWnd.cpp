@@ -87,8 +87,9 @@ QLabel* makeCredit(QWidget* parent) {
     return credit;
 }
 
-QLineEdit* makeField(QWidget* parent, const char* name, QRect geometry, const QFont& font) {
-    auto* field = new QLineEdit(parent);
+template <class Field = QLineEdit>
+Field* makeField(QWidget* parent, const char* name, QRect geometry, const QFont& font) {
+    auto* field = new Field(parent);
     field->setObjectName(name);
     field->setGeometry(geometry);
     field->setFont(font);
@@ -158,10 +159,7 @@ toolkit::Canvas* makeLogo(QWidget* parent) {
 
 ReliabilityField* makeInput(QWidget* parent, const char* name, int top,
                             const QString& accessibleName) {
-    auto* input = new ReliabilityField(parent);
-    input->setObjectName(name);
-    input->setGeometry(380, top, 60, 24);
-    input->setFont(systemFont(12));
+    auto* input = makeField<ReliabilityField>(parent, name, {380, top, 60, 24}, systemFont(12));
     input->setAlignment(Qt::AlignCenter);
     input->setFocusPolicy(Qt::StrongFocus);
     input->setAccessibleName(accessibleName);
