@@ -121,19 +121,26 @@ QString BoundedText::attributes(int, int* startOffset, int* endOffset) const {
     return QString();
 }
 
-LineEditText::LineEditText(QLineEdit* field, QAccessible::Role role)
-    : QAccessibleWidget(field, role) {
-    // As Qt's own reading of a line edit has it: what the field controls.
-    addControllingSignal(QStringLiteral("textChanged(const QString&)"));
-    addControllingSignal(QStringLiteral("returnPressed()"));
-}
-
-void* LineEditText::interface_cast(QAccessible::InterfaceType type) {
+void* EditableText::interface_cast(QAccessible::InterfaceType type) {
     if (type == QAccessible::TextInterface)
         return static_cast<QAccessibleTextInterface*>(this);
     if (type == QAccessible::EditableTextInterface)
         return static_cast<QAccessibleEditableTextInterface*>(this);
     return QAccessibleWidget::interface_cast(type);
+}
+
+void EditableText::deleteText(int startOffset, int endOffset) {
+    replaceText(startOffset, endOffset, QString());
+}
+
+void EditableText::insertText(int offset, const QString& text) {
+    replaceText(offset, offset, text);
+}
+
+LineEditText::LineEditText(QLineEdit* field, QAccessible::Role role) : EditableText(field, role) {
+    // As Qt's own reading of a line edit has it: what the field controls.
+    addControllingSignal(QStringLiteral("textChanged(const QString&)"));
+    addControllingSignal(QStringLiteral("returnPressed()"));
 }
 
 QAccessible::State LineEditText::state() const {
@@ -241,14 +248,6 @@ void LineEditText::scrollToSubstring(int startIndex, int endIndex) {
     field()->setCursorPosition(startIndex);
 }
 
-void LineEditText::deleteText(int startOffset, int endOffset) {
-    replaceText(startOffset, endOffset, QString());
-}
-
-void LineEditText::insertText(int offset, const QString& text) {
-    replaceText(offset, offset, text);
-}
-
 void LineEditText::replaceText(int startOffset, int endOffset, const QString& text) {
     QString edited = field()->text();
     const auto end = std::clamp<qsizetype>(endOffset, 0, edited.size());
@@ -274,18 +273,10 @@ BoundedText::Span LineEditText::lineAt(int) const {
     return {0, characterCount()};
 }
 
-TextAreaText::TextAreaText(TextArea* area) : QAccessibleWidget(area, QAccessible::EditableText) {}
+TextAreaText::TextAreaText(TextArea* area) : EditableText(area, QAccessible::EditableText) {}
 
 TextArea* TextAreaText::area() const {
     return static_cast<TextArea*>(widget());
-}
-
-void* TextAreaText::interface_cast(QAccessible::InterfaceType type) {
-    if (type == QAccessible::TextInterface)
-        return static_cast<QAccessibleTextInterface*>(this);
-    if (type == QAccessible::EditableTextInterface)
-        return static_cast<QAccessibleEditableTextInterface*>(this);
-    return QAccessibleWidget::interface_cast(type);
 }
 
 QAccessible::State TextAreaText::state() const {
@@ -397,14 +388,6 @@ void TextAreaText::scrollToSubstring(int startIndex, int endIndex) {
     };
     bring(area()->horizontalScrollBar(), piece.left(), piece.right(), sight.left(), sight.right());
     bring(area()->verticalScrollBar(), piece.top(), piece.bottom(), sight.top(), sight.bottom());
-}
-
-void TextAreaText::deleteText(int startOffset, int endOffset) {
-    replaceText(startOffset, endOffset, QString());
-}
-
-void TextAreaText::insertText(int offset, const QString& text) {
-    replaceText(offset, offset, text);
 }
 
 void TextAreaText::replaceText(int startOffset, int endOffset, const QString& text) {

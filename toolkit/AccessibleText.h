@@ -40,14 +40,23 @@ private:
     QString answer(Span span, int* startOffset, int* endOffset) const;
 };
 
-// A one-line text field, editable or read-only.
-class LineEditText : public QAccessibleWidget,
+// A widget whose text assistive technology reads and edits: every edit is a replacement.
+class EditableText : public QAccessibleWidget,
                      public BoundedText,
                      public QAccessibleEditableTextInterface {
 public:
-    LineEditText(QLineEdit* field, QAccessible::Role role);
+    using QAccessibleWidget::QAccessibleWidget;
 
     void* interface_cast(QAccessible::InterfaceType type) override;
+    void deleteText(int startOffset, int endOffset) override;
+    void insertText(int offset, const QString& text) override;
+};
+
+// A one-line text field, editable or read-only.
+class LineEditText : public EditableText {
+public:
+    LineEditText(QLineEdit* field, QAccessible::Role role);
+
     QAccessible::State state() const override;
     QString text(QAccessible::Text t) const override;
     void setText(QAccessible::Text t, const QString& text) override;
@@ -65,8 +74,6 @@ public:
     int offsetAtPoint(const QPoint& point) const override;
     void scrollToSubstring(int startIndex, int endIndex) override;
 
-    void deleteText(int startOffset, int endOffset) override;
-    void insertText(int offset, const QString& text) override;
     void replaceText(int startOffset, int endOffset, const QString& text) override;
 
 protected:
@@ -82,13 +89,10 @@ private:
 
 // A multi-line text area, read through its document, so that it reads the same whether the
 // area is a rich or a plain text edit.
-class TextAreaText : public QAccessibleWidget,
-                     public BoundedText,
-                     public QAccessibleEditableTextInterface {
+class TextAreaText : public EditableText {
 public:
     explicit TextAreaText(TextArea* area);
 
-    void* interface_cast(QAccessible::InterfaceType type) override;
     QAccessible::State state() const override;
     QString text(QAccessible::Text t) const override;
 
@@ -105,8 +109,6 @@ public:
     int offsetAtPoint(const QPoint& point) const override;
     void scrollToSubstring(int startIndex, int endIndex) override;
 
-    void deleteText(int startOffset, int endOffset) override;
-    void insertText(int offset, const QString& text) override;
     void replaceText(int startOffset, int endOffset, const QString& text) override;
 
 protected:
