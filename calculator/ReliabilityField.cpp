@@ -1,7 +1,7 @@
 #include "calculator/ReliabilityField.h"
 
-#include "toolkit/Controls.h"
 #include "toolkit/EditMenu.h"
+#include "toolkit/IncomingText.h"
 
 #include <QApplication>
 #include <QClipboard>

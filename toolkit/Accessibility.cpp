@@ -1,7 +1,7 @@
 #include "toolkit/Accessibility.h"
 
 #include "toolkit/AccessibleText.h"
-#include "toolkit/Controls.h"
+#include "toolkit/TextArea.h"
 
 #include <QAccessible>
 

@@ -1,6 +1,6 @@
 #include "toolkit/AccessibleText.h"
 
-#include "toolkit/Controls.h"
+#include "toolkit/TextArea.h"
 
 #include <QScrollBar>
 #include <QTextBlock>

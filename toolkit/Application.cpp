@@ -19,6 +19,20 @@ bool isDark(const QColor& colour) {
     return colour.lightness() < 128;
 }
 
+// Every role of every group set, NoRole too: a widget given a palette that sets every bit of its
+// resolve mask keeps that very palette, where it resolves any other against its parent's into a
+// new one.
+QPalette settingEveryRole(QPalette palette) {
+    for (int group = 0; group < QPalette::NColorGroups; ++group) {
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const auto colourGroup = static_cast<QPalette::ColorGroup>(group);
+            const auto colourRole = static_cast<QPalette::ColorRole>(role);
+            palette.setBrush(colourGroup, colourRole, palette.brush(colourGroup, colourRole));
+        }
+    }
+    return palette;
+}
+
 } // namespace
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
@@ -79,6 +93,16 @@ const QPixmap* Application::cachedPicture(const QString& fileName, QSize shownAt
     if (!application)
         fault("a picture is wanted without the application object that keeps it");
     return application->pictures_.try_emplace(fileName, fileName, shownAt).first->second.get();
+}
+
+const QPalette& Application::sharedPalette(const QPalette& colours) {
+    Application* application = current();
+    if (!application)
+        fault("a shared palette is wanted without the application object that keeps it");
+    QPalette& shared = application->sharedPalette_;
+    if (shared.resolveMask() == 0 || shared != colours)
+        shared = settingEveryRole(colours);
+    return shared;
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {

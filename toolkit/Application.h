@@ -3,6 +3,7 @@
 #include "toolkit/PictureLookup.h"
 
 #include <QApplication>
+#include <QPalette>
 #include <QPixmap>
 #include <QSize>
 #include <QString>
@@ -53,6 +54,12 @@ public:
     // Needs the application object.
     static const QPixmap* cachedPicture(const QString& fileName, QSize shownAt);
 
+    // One palette for every widget of these colours, held until the application ends. The style
+    // caches what it draws under a palette's cache key: a new palette for each widget and each
+    // change of its colours would leave entries in Qt's pixmap cache that nothing hits again.
+    // Needs the application object.
+    static const QPalette& sharedPalette(const QPalette& colours);
+
     // Qt's own application object as this class; null before it exists or if it is another.
     static Application* current() {
         return qobject_cast<Application*>(QCoreApplication::instance());
@@ -87,6 +94,7 @@ private:
     QString packageInfo_;
     std::unique_ptr<MenuBar> menuBar_;
     std::map<QString, CachedPicture> pictures_;
+    QPalette sharedPalette_;
 };
 
 } // namespace vexa::toolkit

@@ -1,90 +1,10 @@
 #pragma once
 
 #include <QColor>
-#include <QList>
 #include <QPixmap>
-#include <QPlainTextEdit>
 #include <QWidget>
 
-class QMimeData;
-
 namespace vexa::toolkit {
-
-// The plain text that pasted or dropped data holds, null when it holds none. Reads the data once:
-// the formats, then the text itself. Qt's own text() asks the owner up to three times (two
-// encodings, then a file list to show as text), and an owner that never answers costs Qt's
-// 5 s timeout for every question.
-QString plainTextOf(const QMimeData* source);
-
-// A multi-line text area of plain text. Its layout is the one made for long plain text: only
-// the paragraphs on screen are laid out, so a paste of many lines costs what those lines cost.
-// With Tab set to move the focus, Tab never types a tab character, even when no other control
-// can take the focus (Qt would insert one then).
-//
-// What a paragraph costs to lay out grows with its length, and much faster with the length of
-// each stretch it cannot break a line in and of each cluster of combining characters. The
-// document is kept within bounds under which any edit answers within about a second on a
-// 2-core machine (bench/formula_text prints the figures). Every edit is judged before it is
-// made, whether typed, pasted, dropped or deleted: one that would go past a bound is refused
-// with the bell and changes nothing. Undo and redo only return to texts that were taken.
-class TextArea : public QPlainTextEdit {
-    Q_OBJECT
-
-public:
-    static constexpr qsizetype MaxCharacters = 512 * 1024;
-    static constexpr qsizetype MaxLines = 64 * 1024;
-    static constexpr qsizetype MaxLineLength = 64 * 1024;
-    static constexpr qsizetype MaxUnbroken = 8 * 1024; // characters between line-break chances
-    static constexpr qsizetype MaxCluster = 64;        // characters of one grapheme cluster
-
-    using QPlainTextEdit::QPlainTextEdit;
-
-    // Without the focus the selection stays but is not drawn (Qt draws it either way).
-    void setSelectionHiddenWithoutFocus(bool hidden) { selectionHiddenWithoutFocus_ = hidden; }
-
-    // Replaces the text between two positions of the document, as assistive technology edits
-    // it: judged like every other edit, refused with the bell past a bound. False if refused.
-    bool replaceJudged(int from, int to, const QString& text);
-
-protected:
-    // Every paste path (keys, context menu, middle-click, drop) ends here. Only plain text is
-    // taken: rich text is never laid out, nor its pictures read from whatever files they name.
-    bool canInsertFromMimeData(const QMimeData* source) const override;
-    void insertFromMimeData(const QMimeData* source) override;
-
-    void keyPressEvent(QKeyEvent* event) override;
-    void inputMethodEvent(QInputMethodEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dragLeaveEvent(QDragLeaveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-    void changeEvent(QEvent* event) override;
-
-private:
-    // One part of an edit: the text between two positions of the document as it is replaced.
-    struct Replacement {
-        int from;
-        int to;
-        QString text;
-    };
-    bool admits(QList<Replacement> edit) const;
-    Replacement replacingSelection(const QString& text) const;
-    QList<Replacement> editOf(const QKeyEvent* event) const;
-    QList<Replacement> dropAt(const QDropEvent* event) const;
-    void insertJudged(const QString& text);
-    void endDrag();
-
-    bool selectionHiddenWithoutFocus_ = false;
-    QPalette shownPalette_; // while the selection is hidden
-    bool selectionHidden_ = false;
-    // The data of the drag over the area and its text, read once as it enters.
-    const QMimeData* dragSource_ = nullptr;
-    QString dragged_;
-    bool dropShown_ = false; // Qt's edit marks where the drag would drop
-};
 
 // Paints its backdrop picture scaled to its own size; without one it paints nothing, so the
 // window shows through.

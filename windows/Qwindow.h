@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/Controls.h"
+#include "toolkit/TextArea.h"
 #include "toolkit/Window.h"
 
 namespace vexa {

@@ -3,7 +3,8 @@
 //
 //   vexa_bench_formula_text [repetitions]   (on a virtual X server, or QT_QPA_PLATFORM=offscreen)
 
-#include "toolkit/Controls.h"
+#include "toolkit/Application.h"
+#include "toolkit/TextArea.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -112,7 +113,7 @@ void pasteAndType(const char* what, const QString& payload, int repetitions) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    vexa::toolkit::Application app(argc, argv); // keeps what the text areas share
     const int repetitions = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
 
     std::printf("Within the bounds (each is taken):\n");
