@@ -1,21 +1,21 @@
 #include "calculator/ReliabilityField.h"
 
 #include "toolkit/EditMenu.h"
-#include "toolkit/IncomingText.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QSignalBlocker>
+#include <QMouseEvent>
 #include <limits>
 
 namespace vexa {
 
 ReliabilityField::ReliabilityField(QWidget* parent)
-    : QLineEdit(parent), input_(new ReliabilityInput(this)) {
+    : JudgedDrops(parent), input_(new ReliabilityInput(this)) {
     connect(input_, &ReliabilityInput::refused, &QApplication::beep);
     setValidator(input_);
     // The input keeps the text to the mask's five characters. Qt's default limit of 32767 would
@@ -23,35 +23,54 @@ ReliabilityField::ReliabilityField(QWidget* parent)
     setMaxLength(std::numeric_limits<int>::max());
 }
 
-bool ReliabilityField::admits(const QString& text, int position) const {
+bool ReliabilityField::takesDrop(const QString& text, const QDropEvent* event) {
+    if (isReadOnly() || text.size() > ReliabilityInput::MaxText)
+        return false;
+    const int position = cursorPositionAt(event->position().toPoint());
     QString result = this->text();
     result.insert(position, text);
     int cursor = static_cast<int>(position + text.size());
-    const QSignalBlocker quiet(input_);
-    return input_->validate(result, cursor) != QValidator::Invalid;
+    return input_->judge(result, cursor) == ReliabilityInput::Verdict::Taken;
 }
 
-bool ReliabilityField::admitsDrop(const QDropEvent* event) {
-    return !isReadOnly() && !dragged_.isNull() &&
-           admits(dragged_, cursorPositionAt(event->position().toPoint()));
+// Qt's own paste asks the clipboard's owner for its text again after the question that found
+// text there (and a file list to show as text as well); an owner that never answers costs 5 s for
+// each, and one that answers once loses the paste. Its text is asked for once and inserted here;
+// one too long to judge is refused unread, before Qt copies it into its undo history.
+void ReliabilityField::pasteFrom(QClipboard::Mode mode) {
+    const QString text = toolkit::plainTextOf(QGuiApplication::clipboard()->mimeData(mode));
+    if (text.isEmpty() || !input_->fits(text))
+        return;
+    closeUndoStep();
+    insert(text);
+    closeUndoStep();
 }
 
-// Qt's own paste reads the clipboard in a way that asks its owner up to three times; an owner
-// that never answers costs 5 s for each. A clipboard without text is found out with one question
-// (see toolkit::plainTextOf), and only one with text goes on to Qt's paste, which keeps the paste
-// a step of its own for undo.
-void ReliabilityField::keyPressEvent(QKeyEvent* event) {
-    if (event->matches(QKeySequence::Paste) && !isReadOnly()) {
-        const bool selection = QGuiApplication::clipboard()->supportsSelection() &&
-                               event->keyCombination() == (Qt::CTRL | Qt::SHIFT | Qt::Key_Insert);
-        if (toolkit::plainTextOf(QGuiApplication::clipboard()->mimeData(
-                                     selection ? QClipboard::Selection : QClipboard::Clipboard))
-                .isEmpty()) {
-            event->accept();
-            return;
-        }
+// A paste is a step of its own for undo, as in Qt's own paste, but insert() joins it to the
+// typing around it. Qt's field ends a step whenever its cursor moves or its selection is taken
+// out, and clearing an empty field ends one and changes nothing.
+void ReliabilityField::closeUndoStep() {
+    if (hasSelectedText())
+        return;
+    if (text().isEmpty()) {
+        clear();
+        return;
     }
-    QLineEdit::keyPressEvent(event);
+    const int at = cursorPosition();
+    setCursorPosition(at > 0 ? at - 1 : at + 1);
+    setCursorPosition(at);
+}
+
+void ReliabilityField::keyPressEvent(QKeyEvent* event) {
+    if (!event->matches(QKeySequence::Paste) || isReadOnly()) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    // Shift+Insert pastes the selection where there is one, as in Qt's own field.
+    const bool selection = QGuiApplication::clipboard()->supportsSelection() &&
+                           event->keyCombination() == (Qt::CTRL | Qt::SHIFT | Qt::Key_Insert);
+    pasteFrom(selection ? QClipboard::Selection : QClipboard::Clipboard);
+    event->accept();
 }
 
 void ReliabilityField::mouseReleaseEvent(QMouseEvent* event) {
@@ -61,7 +80,37 @@ void ReliabilityField::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     deselect();
-    insert(toolkit::plainTextOf(QGuiApplication::clipboard()->mimeData(QClipboard::Selection)));
+    pasteFrom(QClipboard::Selection);
+}
+
+// Qt's field moves the place of an input method's replacement from its cursor without looking at
+// the text: before its start it replaces at the start instead, and past its end it fills the gap
+// with blanks. A replacement outside the text, or a commit or preedit too long to judge, is
+// refused; what the commit makes of the text is judged by the input as any edit is.
+bool ReliabilityField::fitsWhole(const QInputMethodEvent* event) const {
+    const QString& commit = event->commitString();
+    const int replaced = event->replacementLength();
+    const bool takesSelection = hasSelectedText() && (!commit.isEmpty() || replaced > 0 ||
+                                                      !event->preeditString().isEmpty());
+    // In 64 bits, so that no offset overflows.
+    const qint64 cursor = takesSelection ? selectionStart() : cursorPosition();
+    const qint64 length = text().size() - (takesSelection ? selectedText().size() : 0);
+    const qint64 start = cursor + event->replacementStart();
+    const bool replaces = !commit.isEmpty() || replaced != 0;
+    const bool inside = start >= 0 && replaced >= 0 && start + replaced <= length;
+    return (!replaces || inside) && commit.size() <= ReliabilityInput::MaxText &&
+           event->preeditString().size() <= ReliabilityInput::MaxText;
+}
+
+void ReliabilityField::inputMethodEvent(QInputMethodEvent* event) {
+    if (isReadOnly() || fitsWhole(event)) {
+        QLineEdit::inputMethodEvent(event);
+        return;
+    }
+    emit input_->refused();
+    QInputMethodEvent composing(event->preeditString(), event->attributes());
+    if (fitsWhole(&composing))
+        QLineEdit::inputMethodEvent(&composing);
 }
 
 void ReliabilityField::contextMenuEvent(QContextMenuEvent* event) {
@@ -85,9 +134,9 @@ void ReliabilityField::contextMenuEvent(QContextMenuEvent* event) {
             copy();
         };
     // Asked once as the menu opens, not once more for every entry that depends on it.
-    if (editable && !toolkit::plainTextOf(QGuiApplication::clipboard()->mimeData()).isEmpty())
+    if (editable && toolkit::holdsText(QGuiApplication::clipboard()->mimeData()))
         commands.paste = [this] {
-            paste();
+            pasteFrom(QClipboard::Clipboard);
         };
     if (editable && selected)
         commands.remove = [this] {
@@ -98,40 +147,6 @@ void ReliabilityField::contextMenuEvent(QContextMenuEvent* event) {
             selectAll();
         };
     toolkit::popUpEditMenu(this, commands, event->globalPos());
-}
-
-// The drag's text is read once, as it enters; every place it passes over and the drop itself
-// are judged by it.
-void ReliabilityField::dragEnterEvent(QDragEnterEvent* event) {
-    dragged_ = toolkit::plainTextOf(event->mimeData());
-    dragMoveEvent(event);
-}
-
-// Qt's field shows its cursor where the drop would land: not where none would.
-void ReliabilityField::dragMoveEvent(QDragMoveEvent* event) {
-    if (admitsDrop(event)) {
-        QLineEdit::dragMoveEvent(event);
-        return;
-    }
-    QDragLeaveEvent leave;
-    QLineEdit::dragLeaveEvent(&leave);
-    event->ignore();
-}
-
-void ReliabilityField::dragLeaveEvent(QDragLeaveEvent* event) {
-    dragged_ = QString();
-    QLineEdit::dragLeaveEvent(event);
-}
-
-void ReliabilityField::dropEvent(QDropEvent* event) {
-    if (admitsDrop(event)) {
-        QLineEdit::dropEvent(event);
-    } else {
-        QDragLeaveEvent leave;
-        QLineEdit::dragLeaveEvent(&leave);
-        event->ignore();
-    }
-    dragged_ = QString();
 }
 
 } // namespace vexa

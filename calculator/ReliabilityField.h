@@ -1,16 +1,19 @@
 #pragma once
 
 #include "calculator/ReliabilityInput.h"
+#include "toolkit/IncomingText.h"
 
+#include <QClipboard>
 #include <QLineEdit>
 
 namespace vexa {
 
-// An input field for one reliability. Whatever reaches it, typed, pasted or dropped, is judged
-// whole by its ReliabilityInput, and a refusal sounds the platform's bell (audible or visual as
-// the user has set it up). A drop it would refuse is refused while it hovers, so the drag's
-// source, which deletes what it moved once a drop is accepted, keeps its text.
-class ReliabilityField : public QLineEdit {
+// An input field for one reliability. Whatever reaches it, typed, pasted, dropped or from an
+// input method, is judged whole by its ReliabilityInput, and a refusal sounds the platform's
+// bell (audible or visual as the user has set it up). A drop is taken only where the field would
+// take its text whole: one it would refuse or cut is refused while it hovers, so the drag's
+// source, which deletes what it moved once a drop is accepted, loses nothing.
+class ReliabilityField : public toolkit::JudgedDrops<QLineEdit> {
     Q_OBJECT
 
 public:
@@ -20,20 +23,18 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dragLeaveEvent(QDragLeaveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
+    bool takesDrop(const QString& text, const QDropEvent* event) override;
 
 private:
-    // Whether the text inserted at a place would be taken, asked without the bell.
-    bool admits(const QString& text, int position) const;
-    bool admitsDrop(const QDropEvent* event);
+    // Pastes the clipboard's text, asking its owner once.
+    void pasteFrom(QClipboard::Mode mode);
+    void closeUndoStep();
+    bool fitsWhole(const QInputMethodEvent* event) const;
 
     ReliabilityInput* const input_;
-    QString dragged_; // the text of the drag over the field, read once; null without one
 };
 
 } // namespace vexa

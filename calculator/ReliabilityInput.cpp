@@ -15,7 +15,23 @@ bool isDecimalSeparator(QChar c) {
 
 } // namespace
 
+bool ReliabilityInput::fits(const QString& arriving) const {
+    if (arriving.size() <= MaxText)
+        return true;
+    emit refused();
+    return false;
+}
+
 QValidator::State ReliabilityInput::validate(QString& input, int& pos) const {
+    const Verdict verdict = judge(input, pos);
+    if (verdict != Verdict::Taken)
+        emit refused();
+    return verdict == Verdict::Refused ? Invalid : Acceptable;
+}
+
+ReliabilityInput::Verdict ReliabilityInput::judge(QString& input, int& pos) const {
+    if (input.size() > MaxText)
+        return Verdict::Refused;
     // The number as written, in ASCII digits and points, each with the place it came from.
     // Blanks around it are no part of the number; one inside splits it in two.
     qsizetype begin = 0;
@@ -32,10 +48,8 @@ QValidator::State ReliabilityInput::validate(QString& input, int& pos) const {
             number += QChar(u'0' + c.digitValue());
         else if (isDecimalSeparator(c))
             number += u'.';
-        else {
-            emit refused();
-            return Invalid;
-        }
+        else
+            return Verdict::Refused;
         from.append(i);
     }
 
@@ -43,21 +57,18 @@ QValidator::State ReliabilityInput::validate(QString& input, int& pos) const {
     // leading one, and digits before it only as zeros: anything else is another number.
     const qsizetype point = number.lastIndexOf(u'.');
     for (qsizetype i = 0; i < point; ++i) {
-        if (number.at(i) == u'.' ? i != 0 : number.at(i) != u'0') {
-            emit refused();
-            return Invalid;
-        }
+        if (number.at(i) == u'.' ? i != 0 : number.at(i) != u'0')
+            return Verdict::Refused;
     }
     const qsizetype firstDecimal = point + 1;
     qsizetype decimals = number.size() - firstDecimal;
+    Verdict verdict = Verdict::Taken;
     if (decimals > MaxDecimals) {
         // Only digits at the end may go; dropping any in front of others shifts those.
-        if (from.last() >= pos) {
-            emit refused();
-            return Invalid;
-        }
+        if (from.last() >= pos)
+            return Verdict::Refused;
         decimals = MaxDecimals;
-        emit refused();
+        verdict = Verdict::Cut;
     }
 
     // Keep the cursor in front of the same decimals as before.
@@ -71,7 +82,7 @@ QValidator::State ReliabilityInput::validate(QString& input, int& pos) const {
         input = u'.' + number.mid(firstDecimal, decimals);
         pos = static_cast<int>(input.size() - decimalsAfterCursor);
     }
-    return Acceptable;
+    return verdict;
 }
 
 } // namespace vexa

@@ -5,7 +5,7 @@
 // - validating the accepted text again changes nothing and refuses nothing;
 // - the accepted number is the one the text reads as (its decimals beyond the fourth dropped),
 //   a text that reads as one number of at most four decimals is accepted, and a text that does
-//   not read as one number is refused.
+//   not read as one number, or is longer than the validator judges, is refused.
 //
 // Input layout: the first byte is the cursor position (modulo the text's length plus one), the
 // rest is the text in UTF-8. Seeds are written that way, e.g. "\x03" "0.86".
@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::optional<QString> decimals = decimalsReadFrom(input);
 
     if (state == QValidator::Invalid) {
-        if (decimals && decimals->size() <= 4)
+        if (decimals && decimals->size() <= 4 && input.size() <= vexa::ReliabilityInput::MaxText)
             fail(input, pos, output, outputPos, "a number of at most four decimals was refused");
         if (output != input || outputPos != pos)
             fail(input, pos, output, outputPos, "a refused text was changed");
@@ -92,6 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fail(input, pos, output, outputPos, "the cursor left the text");
     if (!decimals)
         fail(input, pos, output, outputPos, "a text that is not one number was accepted");
+    if (input.size() > vexa::ReliabilityInput::MaxText)
+        fail(input, pos, output, outputPos, "a text too long to judge was accepted");
     const QString expected = input.trimmed().isEmpty() ? QString() : u'.' + decimals->left(4);
     if (output != expected)
         fail(input, pos, output, outputPos, "the accepted number is not the one the text reads as");

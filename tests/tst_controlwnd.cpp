@@ -617,6 +617,7 @@ void ControlWndTest::typedAndPastedInput_data() {
         int refusals;
         QString result;
     };
+    constexpr qsizetype maxText = vexa::ReliabilityInput::MaxText;
     const Row rows[] = {
         {"point first", false, ".86", ".86", 0, ".587"},
         {"digits only", false, "86", ".86", 0, ".587"},
@@ -648,12 +649,13 @@ void ControlWndTest::typedAndPastedInput_data() {
         {"paste of two cells refused", true, "86\t40", "", 1, messageA},
         {"paste split by a blank refused", true, "0 86", "", 1, messageA},
         {"paste in fullwidth", true, u"\uFF10\uFF0C\uFF18\uFF16"_qs, ".86", 0, ".587"},
-        // Qt's own limit of 32767 characters must not cut a paste before it is judged.
-        {"paste of 32,767 characters", true, QString(32764, u' ') + ".86", ".86", 0, ".587"},
-        {"paste with a blank inside at 32,767", true, ".8" + QString(32765, u' ') + "6", "", 1,
+        // Judged whole up to the longest text the input judges, past it refused unread.
+        {"paste at the longest judged", true, QString(maxText - 3, u' ') + ".86", ".86", 0, ".587"},
+        {"paste with a blank inside, at the longest", true, ".8" + QString(maxText - 3, u' ') + "6",
+         "", 1, messageA},
+        {"paste just past the longest judged", true, QString(maxText - 2, u' ') + ".86", "", 1,
          messageA},
-        {"paste of 40,000 blanks before the number", true, QString(40000, u' ') + ".86", ".86", 0,
-         ".587"},
+        {"paste of 100,000 digits", true, ".8" + QString(100000, u'8'), "", 1, messageA},
     };
     for (const char* locale : {"C", "de_DE", "ar_EG"}) {
         for (const Row& row : rows) {
@@ -754,9 +756,9 @@ void ControlWndTest::dropsAreJudgedBeforeTheyAreAccepted_data() {
                                   << "86\t40" << false << false;
     QTest::newRow("A, a number and a word") << "AFld"
                                             << "0.5 abc" << false << false;
-    QTest::newRow("A, a blank inside past 32,767")
+    QTest::newRow("A, a blank inside at the longest judged")
         << "AFld"
-        << ".8" + QString(32765, u' ') + "6" << false << false;
+        << ".8" + QString(vexa::ReliabilityInput::MaxText - 3, u' ') + "6" << false << false;
     QTest::newRow("A, a file list alone") << "AFld" << QString() << true << false;
     QTest::newRow("B, a negative number") << "BFld"
                                           << "-.5" << false << false;
@@ -831,10 +833,14 @@ void ControlWndTest::contextMenusJudgeTheirEdits_data() {
     QTest::newRow("A, pasting two numbers") << "AFld"
                                             << "" << 0 << 0 << "0.5 abc"
                                             << "&Paste" << true << "";
-    QTest::newRow("A, pasting past 32,767 characters")
+    QTest::newRow("A, pasting the longest text judged")
         << "AFld"
-        << "" << 0 << 0 << QString(40000, u' ') + ".86"
+        << "" << 0 << 0 << QString(vexa::ReliabilityInput::MaxText - 3, u' ') + ".86"
         << "&Paste" << true << ".86";
+    QTest::newRow("A, pasting past the longest text judged")
+        << "AFld"
+        << "" << 0 << 0 << QString(vexa::ReliabilityInput::MaxText - 2, u' ') + ".86"
+        << "&Paste" << true << "";
     QTest::newRow("A, a file list alone") << "AFld"
                                           << "" << 0 << 0 << QString() << "&Paste" << false << "";
     QTest::newRow("Formula text, pasting prose") << "StaticText1"

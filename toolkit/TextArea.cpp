@@ -13,6 +13,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
@@ -75,16 +76,21 @@ bool TextArea::admits(QList<Replacement> edit) const {
     std::sort(edit.begin(), edit.end(), [](const Replacement& a, const Replacement& b) {
         return a.from != b.from ? a.from > b.from : a.to > b.to;
     });
+    // Every part inside the text and apart from the others: an edit that reaches outside the
+    // text does not know what it replaces.
     const QTextDocument* text = document();
-    int end = 0;
-    for (const Replacement& part : edit)
-        end = std::max(end, part.to);
+    int below = text->characterCount() - 1;
+    for (const Replacement& part : edit) {
+        if (part.from < 0 || part.from > part.to || part.to > below)
+            return false;
+        below = part.from;
+    }
     const QTextBlock first = text->findBlock(edit.last().from);
-    const QTextBlock last = text->findBlock(end);
+    const QTextBlock last = text->findBlock(edit.first().to);
 
     // The paragraphs the edit touches, as they would read after it.
     QString touched;
-    for (QTextBlock block = first;; block = block.next()) {
+    for (QTextBlock block = first; block.isValid(); block = block.next()) {
         touched += block.text();
         if (block == last)
             break;
@@ -194,15 +200,13 @@ bool TextArea::replaceJudged(int from, int to, const QString& text) {
 }
 
 bool TextArea::canInsertFromMimeData(const QMimeData* source) const {
-    if (source && source == dragSource_)
-        return !dragged_.isNull();
-    return source && source->hasFormat(QStringLiteral("text/plain"));
+    return holdsText(source);
 }
 
 void TextArea::insertFromMimeData(const QMimeData* source) {
     // Qt's own paste reads past a missing X selection (no owner) and crashes: nothing to paste
     // is simply nothing.
-    insertJudged(source && source == dragSource_ ? dragged_ : plainTextOf(source));
+    insertJudged(plainTextOf(source));
 }
 
 void TextArea::keyPressEvent(QKeyEvent* event) {
@@ -219,25 +223,52 @@ void TextArea::keyPressEvent(QKeyEvent* event) {
     QPlainTextEdit::keyPressEvent(event);
 }
 
-void TextArea::inputMethodEvent(QInputMethodEvent* event) {
-    const QString& committed = event->commitString();
-    if (isReadOnly() || (committed.isEmpty() && event->replacementLength() == 0)) {
-        QPlainTextEdit::inputMethodEvent(event);
-        return;
-    }
+// What an input method's event changes, worked out the way Qt's text edit does it: an event
+// that brings text takes the selection out first; then its replacement, counted from where the
+// cursor stands then, is replaced by its commit. Its preedit is laid out in the paragraph like
+// text, so it is judged as text after the commit. A replacement that reaches outside the text was
+// measured on a text the input method no longer sees, and Qt would replace something else: it is
+// refused, never guessed at.
+QList<TextArea::Replacement> TextArea::editOf(const QInputMethodEvent* event) const {
     const QTextCursor cursor = textCursor();
-    const int from = cursor.hasSelection() ? cursor.selectionStart()
-                                           : cursor.position() + event->replacementStart();
-    const int to =
-        cursor.hasSelection() ? cursor.selectionEnd() : from + event->replacementLength();
-    if (admits({{from, to, committed}})) {
+    const QString& commit = event->commitString();
+    const int replaced = event->replacementLength();
+    const bool takesSelection =
+        !commit.isEmpty() || replaced > 0 ||
+        event->preeditString() != cursor.block().layout()->preeditAreaText();
+    const bool replaces = !commit.isEmpty() || replaced != 0;
+    if (!takesSelection && !replaces)
+        return {};
+    const int from = cursor.selectionStart();
+    const int removed = takesSelection ? cursor.selectionEnd() - from : 0;
+    const QString brought = commit + event->preeditString();
+    if (!replaces)
+        return {{from, from + removed, brought}};
+    // In the text as it reads without the selection, in 64 bits: no offset overflows.
+    const qint64 length = document()->characterCount() - 1 - removed;
+    const qint64 start = qint64(from) + event->replacementStart();
+    const qint64 end = start + replaced;
+    if (start < 0 || replaced < 0 || end > length)
+        return {{-1, -1, brought}};
+    if (start <= from && end >= from)
+        return {{int(start), int(end) + removed, brought}};
+    const int shift = start > from ? removed : 0;
+    QList<Replacement> edit{{int(start) + shift, int(end) + shift, brought}};
+    if (removed > 0)
+        edit.append({from, from + removed, QString()});
+    return edit;
+}
+
+void TextArea::inputMethodEvent(QInputMethodEvent* event) {
+    if (isReadOnly() || admits(editOf(event))) {
         QPlainTextEdit::inputMethodEvent(event);
         return;
     }
     QApplication::beep();
-    // The composition goes on; only the text it would commit is refused.
+    // The composition goes on where it still fits; only the text it would commit is refused.
     QInputMethodEvent composing(event->preeditString(), event->attributes());
-    QPlainTextEdit::inputMethodEvent(&composing);
+    if (admits(editOf(&composing)))
+        QPlainTextEdit::inputMethodEvent(&composing);
 }
 
 void TextArea::contextMenuEvent(QContextMenuEvent* event) {
@@ -279,69 +310,52 @@ void TextArea::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 // A drag from this area itself that moves its selection takes it out where it was.
-QList<TextArea::Replacement> TextArea::dropAt(const QDropEvent* event) const {
+QList<TextArea::Replacement> TextArea::dropAt(const QString& text, const QDropEvent* event) const {
     const int at = cursorForPosition(event->position().toPoint()).position();
     const QTextCursor cursor = textCursor();
     if (event->source() != viewport() || event->dropAction() != Qt::MoveAction ||
         !cursor.hasSelection())
-        return {{at, at, dragged_}};
+        return {{at, at, text}};
     const int from = cursor.selectionStart();
     const int to = cursor.selectionEnd();
     const int insertAt = at > from && at < to ? from : at;
-    return {{from, to, QString()}, {insertAt, insertAt, dragged_}};
+    return {{from, to, QString()}, {insertAt, insertAt, text}};
 }
 
-// One rule for the drag passing over and for its drop: the text it carries, inserted there, is
-// taken. A refused drop is not accepted, so a source that moves its text keeps it. Qt's edit marks
-// where a drop would land, and scrolls towards it near an edge, only where one is taken: where it
-// is not, the edit sees the drag leave.
-void TextArea::dragEnterEvent(QDragEnterEvent* event) {
-    dragSource_ = event->mimeData();
-    dragged_ = isReadOnly() ? QString() : plainTextOf(event->mimeData());
-    dropShown_ = false;
-    dragMoveEvent(event);
+bool TextArea::takesDrop(const QString& text, const QDropEvent* event) {
+    return admits(dropAt(text, event));
 }
 
-void TextArea::dragMoveEvent(QDragMoveEvent* event) {
-    const bool taken = !dragged_.isEmpty() && admits(dropAt(event));
-    if (taken && !dropShown_) {
-        QDragEnterEvent enter(event->position().toPoint(), event->possibleActions(),
-                              event->mimeData(), event->buttons(), event->modifiers());
-        QPlainTextEdit::dragEnterEvent(&enter);
-    } else if (!taken && dropShown_) {
-        QDragLeaveEvent leave;
-        QPlainTextEdit::dragLeaveEvent(&leave);
+void TextArea::mousePressEvent(QMouseEvent* event) {
+    const QTextCursor cursor = textCursor();
+    const int at = cursorForPosition(event->position().toPoint()).position();
+    pressOnSelection_.reset();
+    if (event->button() == Qt::LeftButton && cursor.hasSelection() &&
+        at >= cursor.selectionStart() && at <= cursor.selectionEnd())
+        pressOnSelection_ = event->position().toPoint();
+    QPlainTextEdit::mousePressEvent(event);
+}
+
+// Qt's edit drags its selection out from a press on it, as a move unless the area is read-only,
+// and takes the selection out once the drop was taken as a move elsewhere. Taking it out joins the
+// text around it, which is judged like any other edit: where it is refused, the selection is
+// offered as a copy only. Meanwhile the area takes no drop of its own.
+void TextArea::mouseMoveEvent(QMouseEvent* event) {
+    const bool dragStarts = pressOnSelection_ && (event->buttons() & Qt::LeftButton) &&
+                            (event->position().toPoint() - *pressOnSelection_).manhattanLength() >
+                                QApplication::startDragDistance();
+    if (!dragStarts) {
+        QPlainTextEdit::mouseMoveEvent(event);
+        return;
     }
-    dropShown_ = taken;
-    if (taken)
-        QPlainTextEdit::dragMoveEvent(event);
-    else
-        event->ignore();
-}
-
-void TextArea::dragLeaveEvent(QDragLeaveEvent* event) {
-    if (dropShown_)
-        QPlainTextEdit::dragLeaveEvent(event);
-    endDrag();
-}
-
-void TextArea::dropEvent(QDropEvent* event) {
-    if (!dragged_.isEmpty() && admits(dropAt(event))) {
-        QPlainTextEdit::dropEvent(event);
-    } else {
-        if (dropShown_) {
-            QDragLeaveEvent leave;
-            QPlainTextEdit::dragLeaveEvent(&leave);
-        }
-        event->ignore();
-    }
-    endDrag();
-}
-
-void TextArea::endDrag() {
-    dragSource_ = nullptr;
-    dragged_.clear();
-    dropShown_ = false;
+    pressOnSelection_.reset();
+    const Qt::TextInteractionFlags flags = textInteractionFlags();
+    const bool copyOnly = !isReadOnly() && !admits({replacingSelection(QString())});
+    if (copyOnly)
+        setTextInteractionFlags(flags & ~Qt::TextEditable);
+    QPlainTextEdit::mouseMoveEvent(event);
+    if (copyOnly)
+        setTextInteractionFlags(flags);
 }
 
 void TextArea::focusInEvent(QFocusEvent* event) {

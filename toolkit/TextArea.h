@@ -1,10 +1,12 @@
 #pragma once
 
+#include "toolkit/IncomingText.h"
+
 #include <QList>
 #include <QPalette>
 #include <QPlainTextEdit>
-
-class QMimeData;
+#include <QPoint>
+#include <optional>
 
 namespace vexa::toolkit {
 
@@ -17,9 +19,10 @@ namespace vexa::toolkit {
 // each stretch it cannot break a line in and of each cluster of combining characters. The
 // document is kept within bounds under which any edit answers within about a second on a
 // 2-core machine (bench/formula_text prints the figures). Every edit is judged before it is
-// made, whether typed, pasted, dropped or deleted: one that would go past a bound is refused
-// with the bell and changes nothing. Undo and redo only return to texts that were taken.
-class TextArea : public QPlainTextEdit {
+// made, whether typed, pasted, dropped, deleted, from an input method or dragged out as a move:
+// one that would go past a bound is refused with the bell and changes nothing. Undo and redo
+// only return to texts that were taken.
+class TextArea : public JudgedDrops<QPlainTextEdit> {
     Q_OBJECT
 
 public:
@@ -29,7 +32,7 @@ public:
     static constexpr qsizetype MaxUnbroken = 8 * 1024; // characters between line-break chances
     static constexpr qsizetype MaxCluster = 64;        // characters of one grapheme cluster
 
-    using QPlainTextEdit::QPlainTextEdit;
+    using JudgedDrops::JudgedDrops;
 
     // Without the focus the selection stays but is not drawn (Qt draws it either way).
     void setSelectionHiddenWithoutFocus(bool hidden) { selectionHiddenWithoutFocus_ = hidden; }
@@ -47,10 +50,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dragLeaveEvent(QDragLeaveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    bool takesDrop(const QString& text, const QDropEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -65,17 +67,15 @@ private:
     bool admits(QList<Replacement> edit) const;
     Replacement replacingSelection(const QString& text) const;
     QList<Replacement> editOf(const QKeyEvent* event) const;
-    QList<Replacement> dropAt(const QDropEvent* event) const;
+    QList<Replacement> editOf(const QInputMethodEvent* event) const;
+    QList<Replacement> dropAt(const QString& text, const QDropEvent* event) const;
     void insertJudged(const QString& text);
-    void endDrag();
 
     bool selectionHiddenWithoutFocus_ = false;
     QPalette shownPalette_; // while the selection is hidden
     bool selectionHidden_ = false;
-    // The data of the drag over the area and its text, read once as it enters.
-    const QMimeData* dragSource_ = nullptr;
-    QString dragged_;
-    bool dropShown_ = false; // Qt's edit marks where the drag would drop
+    // Where a press on the selection was made, from which Qt's edit may drag the selection out.
+    std::optional<QPoint> pressOnSelection_;
 };
 
 } // namespace vexa::toolkit
