@@ -18,7 +18,11 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 namespace vexa::test {
 
@@ -107,6 +111,35 @@ private:
     QTimer poll_;
     int answered_ = 0;
     QString text_;
+};
+
+// Ends the test program with a failure when the scope it guards runs longer than it may: a loop
+// in the code under test then fails its row at once instead of hanging the whole run.
+class Watchdog {
+public:
+    explicit Watchdog(const char* what, std::chrono::seconds limit = std::chrono::seconds(20))
+        : thread_([this, what, limit] {
+              std::unique_lock lock(mutex_);
+              if (!ended_.wait_for(lock, limit, [this] { return done_; }))
+                  qFatal("%s: still running after %lld s", what,
+                         static_cast<long long>(limit.count()));
+          }) {}
+    ~Watchdog() {
+        {
+            const std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        ended_.notify_one();
+        thread_.join();
+    }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool done_ = false;
+    std::thread thread_; // last: it starts once the rest is ready
 };
 
 } // namespace vexa::test

@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
@@ -16,6 +17,8 @@
 #include <QSignalSpy>
 #include <QStyle>
 #include <QUrl>
+#include <functional>
+#include <limits>
 
 using vexa::ControlWnd;
 
@@ -95,6 +98,12 @@ private slots:
     void dropsAreJudgedBeforeTheyAreAccepted();
     void contextMenusJudgeTheirEdits_data();
     void contextMenusJudgeTheirEdits();
+    void dragsAreJudgedAtEveryPlace_data();
+    void dragsAreJudgedAtEveryPlace();
+    void outsideTextIsAskedForOnce_data();
+    void outsideTextIsAskedForOnce();
+    void inputMethodEditsStayInsideTheField_data();
+    void inputMethodEditsStayInsideTheField();
 
     void questionButtonOpensOneFormulaWindow();
     void keyboardAndScreenReaderReachEveryCommand_data();
@@ -988,6 +997,318 @@ void ControlWndTest::keyboardOpensTheMenus() {
     QTRY_VERIFY(bar->activeAction() && bar->activeAction()->menu()->isVisible());
     QCOMPARE(bar->activeAction()->text(), QStringLiteral("File"));
     QTest::keyClick(bar->activeAction()->menu(), Qt::Key_Escape);
+}
+
+namespace {
+
+// A drag over one widget as Qt delivers it: an enter, at once followed by a move to the same
+// place when it is taken, then more moves and a drop or a leave. A drag a failing check leaves
+// open is left when it goes: Qt's drag target would otherwise point at a widget that the next
+// row destroys.
+class Drag {
+public:
+    Drag(QWidget* target, const QMimeData* data, Qt::DropAction action)
+        : target_(target), data_(data), action_(action) {}
+    ~Drag() {
+        if (open_)
+            leave();
+    }
+    Drag(const Drag&) = delete;
+    Drag& operator=(const Drag&) = delete;
+
+    bool enter(QPoint at) {
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, data_, Qt::LeftButton, {});
+        enter.setDropAction(action_);
+        QApplication::sendEvent(target_, &enter);
+        open_ = enter.isAccepted();
+        return open_ && move(at);
+    }
+    bool move(QPoint at) {
+        QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, data_, Qt::LeftButton, {});
+        move.setDropAction(action_);
+        QApplication::sendEvent(target_, &move);
+        return move.isAccepted() && move.dropAction() != Qt::IgnoreAction;
+    }
+    bool drop(QPoint at) {
+        open_ = false;
+        QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, data_, Qt::LeftButton, {});
+        drop.setDropAction(action_);
+        QApplication::sendEvent(target_, &drop);
+        return drop.isAccepted();
+    }
+    void leave() {
+        open_ = false;
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(target_, &leave);
+    }
+
+private:
+    QPointer<QWidget> target_;
+    const QMimeData* data_;
+    Qt::DropAction action_;
+    bool open_ = false;
+};
+
+// Data that counts how often its text is asked for, as a clipboard's owner or a drag's source
+// is asked over X11.
+class CountingMimeData : public QMimeData {
+public:
+    CountingMimeData(const QString& format, const QString& text) : format_(format) {
+        setData(format, text.toUtf8());
+    }
+    int questions() const { return questions_; }
+
+protected:
+    QVariant retrieveData(const QString& mimeType, QMetaType type) const override {
+        if (mimeType == format_)
+            ++questions_;
+        return QMimeData::retrieveData(mimeType, type);
+    }
+
+private:
+    QString format_;
+    mutable int questions_ = 0;
+};
+
+} // namespace
+
+void ControlWndTest::dragsAreJudgedAtEveryPlace_data() {
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<QString>("dragged");
+    QTest::addColumn<bool>("moves"); // as a move, which the source follows by deleting
+    QTest::addColumn<QStringList>(
+        "steps"); // "enter", "move", "drop" or "leave", at "start" or "end"
+    QTest::addColumn<QList<bool>>("taken"); // the verdict of each step but a leave
+    QTest::addColumn<QString>("after");
+
+    using Taken = QList<bool>;
+    QTest::newRow("A, refused at its start, then taken at its end")
+        << "AFld"
+        << ".8"
+        << "123" << false << QStringList{"enter start", "move end", "drop end"}
+        << Taken{false, true, true} << ".8123";
+    QTest::newRow("A, taken at its end, then refused at its start")
+        << "AFld"
+        << ".8"
+        << "123" << false << QStringList{"enter end", "move start", "drop start"}
+        << Taken{true, false, false} << ".8";
+    QTest::newRow("A, left after being taken")
+        << "AFld"
+        << ".8"
+        << "123" << false << QStringList{"enter end", "leave end"} << Taken{true} << ".8";
+    QTest::newRow("A, a moved number it would cut")
+        << "AFld"
+        << ""
+        << ".12345" << true << QStringList{"enter end", "drop end"} << Taken{false, false} << "";
+    QTest::newRow("A, a moved number it takes whole")
+        << "AFld"
+        << ""
+        << "0,1234" << true << QStringList{"enter end", "drop end"} << Taken{true, true} << ".1234";
+
+    // Dropped at its start, the letters would join the longest stretch the text allows.
+    const QString stretch(vexa::toolkit::TextArea::MaxUnbroken - 1, u'a');
+    QTest::newRow("Formula text, refused at its start, then taken at its end")
+        << "StaticText1" << stretch + u' ' << "bb" << false
+        << QStringList{"enter start", "move end", "drop end"} << Taken{false, true, true}
+        << stretch + " bb";
+    QTest::newRow("Formula text, taken at its end, then refused at its start")
+        << "StaticText1" << stretch + u' ' << "bb" << true
+        << QStringList{"enter end", "move start", "drop start"} << Taken{true, false, false}
+        << stretch + u' ';
+}
+
+void ControlWndTest::dragsAreJudgedAtEveryPlace() {
+    QFETCH(QString, target);
+    QFETCH(QString, content);
+    QFETCH(QString, dragged);
+    QFETCH(bool, moves);
+    QFETCH(QStringList, steps);
+    QFETCH(QList<bool>, taken);
+    QFETCH(QString, after);
+    QWidget* over = nullptr;
+    std::function<QString()> shown;
+    std::function<QPoint(bool)> place; // at the start or at the end of the text
+    if (target == "StaticText1") {
+        window->QBtn_MouseDown();
+        QPlainTextEdit* formula = vexa::instance::Qwindow()->StaticText1();
+        formula->setPlainText(content);
+        over = formula->viewport();
+        shown = [formula] {
+            return formula->toPlainText();
+        };
+        place = [formula](bool end) {
+            QTextCursor cursor(formula->document());
+            cursor.movePosition(end ? QTextCursor::End : QTextCursor::Start);
+            return formula->cursorRect(cursor).center();
+        };
+    } else {
+        QLineEdit* field = window->findChild<QLineEdit*>(target);
+        field->setText(content);
+        over = field;
+        shown = [field] {
+            return field->text();
+        };
+        place = [field](bool end) {
+            return QPoint(end ? field->width() - 2 : 2, field->height() / 2);
+        };
+    }
+    QMimeData data;
+    data.setText(dragged);
+
+    const vexa::test::Watchdog watchdog("a drag over a text");
+    Drag drag(over, &data, moves ? Qt::MoveAction : Qt::CopyAction);
+    QList<bool> verdicts;
+    for (const QString& step : steps) {
+        const QPoint at = place(step.endsWith("end"));
+        if (step.startsWith("enter"))
+            verdicts << drag.enter(at);
+        else if (step.startsWith("move"))
+            verdicts << drag.move(at);
+        else if (step.startsWith("drop"))
+            verdicts << drag.drop(at);
+        else
+            drag.leave();
+    }
+    QCOMPARE(verdicts, taken);
+    QCOMPARE(shown(), after);
+}
+
+void ControlWndTest::outsideTextIsAskedForOnce_data() {
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("after");
+
+    for (const char* target : {"AFld", "StaticText1"}) {
+        const QString after = QString(target) == "AFld" ? ".86" : ".86Notes";
+        for (const char* way : {"keys", "context menu", "drop"}) {
+            for (const char* format : {"text/plain", "text/plain;charset=utf-8"})
+                QTest::addRow("%s, %s, %s", target, way, format)
+                    << target << way << format << after;
+        }
+    }
+}
+
+void ControlWndTest::outsideTextIsAskedForOnce() {
+    QFETCH(QString, target);
+    QFETCH(QString, way);
+    QFETCH(QString, format);
+    QFETCH(QString, after);
+    QWidget* area = nullptr;
+    QWidget* over = nullptr;
+    std::function<QString()> shown;
+    if (target == "StaticText1") {
+        window->QBtn_MouseDown();
+        QPlainTextEdit* formula = vexa::instance::Qwindow()->StaticText1();
+        formula->setPlainText("Notes");
+        formula->moveCursor(QTextCursor::Start);
+        area = formula;
+        over = formula->viewport();
+        shown = [formula] {
+            return formula->toPlainText();
+        };
+    } else {
+        QLineEdit* field = window->findChild<QLineEdit*>(target);
+        area = over = field;
+        shown = [field] {
+            return field->text();
+        };
+    }
+    area->setFocus();
+    auto* data = new CountingMimeData(format, ".86");
+    const QPointer<CountingMimeData> counted(data);
+
+    if (way == "drop") {
+        Drag drag(over, data, Qt::CopyAction);
+        QVERIFY(drag.enter({5, 5}));
+        QVERIFY(drag.move({6, 5}));
+        QVERIFY(drag.drop({6, 5}));
+        QCOMPARE(data->questions(), 1);
+        delete data;
+    } else {
+        QGuiApplication::clipboard()->setMimeData(data);
+        if (way == "keys") {
+            QTest::keySequence(area, QKeySequence::Paste);
+        } else {
+            QTimer::singleShot(0, [] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                if (!menu)
+                    return;
+                for (QAction* action : menu->actions()) {
+                    if (action->text() == "&Paste")
+                        action->trigger();
+                }
+                menu->close();
+            });
+            QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                    over->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(over, &event);
+            QTRY_VERIFY(!QApplication::activePopupWidget());
+        }
+        QVERIFY(counted);
+        QCOMPARE(counted->questions(), 1);
+    }
+    QCOMPARE(shown(), after);
+}
+
+void ControlWndTest::inputMethodEditsStayInsideTheField_data() {
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<int>("from"); // the selection, or the cursor when it is empty
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("commit");
+    QTest::addColumn<int>("start"); // of the replacement, from the cursor
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("refusals");
+
+    constexpr int most = std::numeric_limits<int>::max();
+    constexpr int least = std::numeric_limits<int>::min();
+    QTest::newRow("a commit at the cursor") << ".8" << 2 << 2 << "6" << 0 << 0 << ".86" << 0;
+    QTest::newRow("a commit over the digit before")
+        << ".8" << 2 << 2 << "5" << -1 << 1 << ".5" << 0;
+    QTest::newRow("a commit over a selection") << ".86" << 1 << 3 << "4" << 0 << 0 << ".4" << 0;
+    QTest::newRow("a replacement after a selection")
+        << ".863" << 1 << 2 << "5" << 0 << 1 << ".53" << 0;
+    QTest::newRow("a replacement before the start")
+        << ".8" << 0 << 0 << "6" << -1 << 1 << ".8" << 1;
+    QTest::newRow("a replacement far before the start")
+        << ".8" << 2 << 2 << "6" << least << 1 << ".8" << 1;
+    QTest::newRow("a replacement past the end") << ".8" << 2 << 2 << "6" << 1 << 0 << ".8" << 1;
+    QTest::newRow("a replacement far past the end")
+        << ".8" << 2 << 2 << "6" << most << 0 << ".8" << 1;
+    QTest::newRow("a replacement reaching past the end")
+        << ".8" << 1 << 1 << "6" << 0 << most << ".8" << 1;
+    QTest::newRow("a replacement of negative length")
+        << ".8" << 2 << 2 << "6" << 0 << -1 << ".8" << 1;
+    QTest::newRow("a commit too long to judge")
+        << "" << 0 << 0 << QString(vexa::ReliabilityInput::MaxText + 1, u' ') + ".86" << 0 << 0
+        << "" << 1;
+    QTest::newRow("a commit the field refuses") << ".8" << 2 << 2 << "x" << 0 << 0 << ".8" << 1;
+}
+
+void ControlWndTest::inputMethodEditsStayInsideTheField() {
+    QFETCH(QString, content);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, commit);
+    QFETCH(int, start);
+    QFETCH(int, length);
+    QFETCH(QString, after);
+    QFETCH(int, refusals);
+    QLineEdit* field = window->AFld();
+    field->setText(content);
+    field->setSelection(from, to - from);
+    QSignalSpy refused(field->findChild<vexa::ReliabilityInput*>(),
+                       &vexa::ReliabilityInput::refused);
+
+    const vexa::test::Watchdog watchdog("an input method's edit in a field");
+    QInputMethodEvent event;
+    event.setCommitString(commit, start, length);
+    QApplication::sendEvent(field, &event);
+    QCOMPARE(field->text(), after);
+    QCOMPARE(refused.count(), refusals);
+    QVERIFY(field->cursorPosition() >= 0 && field->cursorPosition() <= field->text().size());
 }
 
 VEXA_TEST_MAIN(ControlWndTest)

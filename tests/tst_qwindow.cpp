@@ -17,6 +17,7 @@
 #include <QTextBlock>
 #include <QTextFrame>
 #include <QUrl>
+#include <limits>
 
 using vexa::Qwindow;
 
@@ -41,6 +42,8 @@ private slots:
     void everyWindowAndFocusDrawsWithTheSamePalettes();
     void pastesAndDropsTakePlainTextOnly_data();
     void pastesAndDropsTakePlainTextOnly();
+    void inputMethodEditsAreJudgedAsQtMakesThem_data();
+    void inputMethodEditsAreJudgedAsQtMakesThem();
     void editsStayWithinTheDocumentBound_data();
     void editsStayWithinTheDocumentBound();
 };
@@ -502,6 +505,91 @@ void QwindowTest::editsStayWithinTheDocumentBound() {
     }
     QCOMPARE(text->toPlainText().size(), expected.size());
     QVERIFY(text->toPlainText() == expected);
+}
+
+void QwindowTest::inputMethodEditsAreJudgedAsQtMakesThem_data() {
+    using vexa::toolkit::TextArea;
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<int>("from"); // the selection, or the cursor when it is empty
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("commit");
+    QTest::addColumn<int>("start"); // of the replacement, from the cursor
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("preedit");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("preeditShown");
+
+    constexpr int most = std::numeric_limits<int>::max();
+    constexpr int least = std::numeric_limits<int>::min();
+    const QString longest(TextArea::MaxUnbroken - 1, u'x');
+    const QString none;
+    QTest::newRow("a commit at the cursor")
+        << "abc" << 3 << 3 << "d" << 0 << 0 << none << "abcd" << none;
+    QTest::newRow("a commit over the word before")
+        << "abc" << 3 << 3 << "X" << -3 << 3 << none << "X" << none;
+    QTest::newRow("a commit over a selection")
+        << "abcdef" << 2 << 4 << "X" << 0 << 0 << none << "abXef" << none;
+    QTest::newRow("a replacement after a selection")
+        << "abcdef" << 2 << 4 << "X" << 0 << 1 << none << "abXf" << none;
+    QTest::newRow("a replacement before a selection")
+        << "abcdef" << 2 << 4 << "X" << -2 << 1 << none << "Xbef" << none;
+    QTest::newRow("a replacement across where a selection was")
+        << "abcdef" << 2 << 4 << "X" << -1 << 2 << none << "aXf" << none;
+    QTest::newRow("a replacement before the start")
+        << "abc" << 0 << 0 << "z" << -1 << 1 << none << "abc" << none;
+    QTest::newRow("a replacement far before the start")
+        << "abc" << 3 << 3 << "z" << least << 1 << none << "abc" << none;
+    QTest::newRow("a replacement past the end")
+        << "abc" << 3 << 3 << "z" << 1 << 0 << none << "abc" << none;
+    QTest::newRow("20,000 unbroken characters past the end")
+        << "abc" << 0 << 0 << QString(20000, u'x') << 10 << 0 << none << "abc" << none;
+    QTest::newRow("a replacement far past the end")
+        << "abc" << 3 << 3 << "z" << most << 0 << none << "abc" << none;
+    QTest::newRow("a replacement reaching past the end")
+        << "abc" << 1 << 1 << "z" << 0 << most << none << "abc" << none;
+    QTest::newRow("a replacement of negative length")
+        << "abc" << 3 << 3 << "z" << 0 << -1 << none << "abc" << none;
+    QTest::newRow("a commit up to the unbroken bound")
+        << longest << int(longest.size()) << int(longest.size()) << "x" << 0 << 0 << none
+        << longest + u'x' << none;
+    QTest::newRow("a commit past the unbroken bound")
+        << longest << int(longest.size()) << int(longest.size()) << "xx" << 0 << 0 << none
+        << longest << none;
+    QTest::newRow("a preedit up to the unbroken bound")
+        << longest << int(longest.size()) << int(longest.size()) << none << 0 << 0 << "x" << longest
+        << "x";
+    QTest::newRow("a preedit past the unbroken bound")
+        << longest << int(longest.size()) << int(longest.size()) << none << 0 << 0 << "xx"
+        << longest << none;
+    QTest::newRow("a commit that fits, with a preedit that does not")
+        << longest << int(longest.size()) << int(longest.size()) << "x" << 0 << 0 << "x" << longest
+        << "x";
+}
+
+void QwindowTest::inputMethodEditsAreJudgedAsQtMakesThem() {
+    QFETCH(QString, content);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, commit);
+    QFETCH(int, start);
+    QFETCH(int, length);
+    QFETCH(QString, preedit);
+    QFETCH(QString, after);
+    QFETCH(QString, preeditShown);
+    QPlainTextEdit* text = focusedFormulaText();
+    QVERIFY(text);
+    text->setPlainText(content);
+    QTextCursor cursor = text->textCursor();
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    text->setTextCursor(cursor);
+
+    const vexa::test::Watchdog watchdog("an input method's edit in the Formula text");
+    QInputMethodEvent event(preedit, {});
+    event.setCommitString(commit, start, length);
+    QApplication::sendEvent(text, &event);
+    QCOMPARE(text->toPlainText(), after);
+    QCOMPARE(text->textCursor().block().layout()->preeditAreaText(), preeditShown);
 }
 
 VEXA_TEST_MAIN(QwindowTest)
