@@ -649,6 +649,43 @@ class PasteTest(VexaTestCase):
                  "the formula text to keep the word")
 
 
+    def drag(self, start, end):
+        """Presses at start and drags to end in steps, as a hand does, then lets go."""
+        DESKTOP.press(start)
+        for step in range(1, 11):
+            DESKTOP.xdotool("mousemove", str(start[0] + (end[0] - start[0]) * step // 10),
+                            str(start[1] + (end[1] - start[1]) * step // 10))
+            time.sleep(0.05)  # each motion reaches the drag before the next
+        DESKTOP.release()
+
+    def test_a_blank_whose_removal_would_join_two_longest_stretches_is_dragged_as_a_copy(self):
+        self.open_formula_text()
+        calculator = self.vexa.window(CALCULATOR)
+        # Two stretches of the longest length without a break chance, kept apart by one blank.
+        stretch = "a" * 8191
+        DESKTOP.set_clipboard(stretch + " " + stretch)
+        DESKTOP.key("ctrl+a", "ctrl+v")
+        wait_for(lambda: text_of(self.formula_text()) == stretch + " " + stretch,
+                 "the formula text to hold the two stretches")
+        left, _, width, _ = extents(calculator)
+        for window in DESKTOP.visible_windows(FORMULA):
+            DESKTOP.xdotool("windowmove", window, str(left + width + 20), "0")
+        wait_for(lambda: extents(self.formula_text())[0] > left + width,
+                 "the formula window to move beside the calculator")
+
+        # The blank selected and dragged onto field B, which takes a blank: offered as a move, the
+        # formula text would lose it and hold one stretch twice the longest.
+        DESKTOP.key("ctrl+Home", "ctrl+Right", "shift+Left")  # the view follows the caret to it
+        wait_for(lambda: self.formula_text().queryText().getSelection(0) == (8191, 8192),
+                 "the blank to be selected")
+        x, y, w, h = self.formula_text().queryText().getCharacterExtents(8191, 0)
+        self.drag((x + max(w, 2) // 2, y + h // 2),
+                  centre(self.vexa.control(calculator, "text", FIELD_B)))
+        DESKTOP.key("ctrl+Home")  # answered once the drop is done
+        wait_for(lambda: self.formula_text().queryText().caretOffset == 0,
+                 "the formula text to answer again")
+        self.assertEqual(text_of(self.formula_text()), stretch + " " + stretch)
+
     def test_a_long_selection_moved_inside_the_formula_text_stays(self):
         self.open_formula_text()
         # Two pastes of 150 Ki characters of prose, a long text within every bound.
@@ -662,13 +699,7 @@ class PasteTest(VexaTestCase):
         # All of it selected and dragged within itself, moving it.
         DESKTOP.key("ctrl+a")
         x, y, width, height = extents(self.formula_text())
-        start, end = (x + 60, y + 40), (x + width // 2, y + height // 2)
-        DESKTOP.press(start)
-        for step in range(1, 11):
-            DESKTOP.xdotool("mousemove", str(start[0] + (end[0] - start[0]) * step // 10),
-                            str(start[1] + (end[1] - start[1]) * step // 10))
-            time.sleep(0.05)  # each motion reaches the drag before the next
-        DESKTOP.release()
+        self.drag((x + 60, y + 40), (x + width // 2, y + height // 2))
         DESKTOP.key("ctrl+Home")  # answered once the drop is done
         wait_for(lambda: self.formula_text().queryText().caretOffset == 0,
                  "the formula text to answer again")
