@@ -8,16 +8,12 @@
 namespace vexa::toolkit {
 namespace {
 
-// Read as the label it is, whose text can be read like any other, but not as a field.
+// Read as the label it is, whose text can be read like any other, but not as a field. It still
+// answers edits, refusing them as any read-only text does: without that answer, Qt's bridge
+// edits a copy of the text itself, with offsets it never checks.
 class CaptionInterface : public LineEditText {
 public:
     explicit CaptionInterface(Caption* caption) : LineEditText(caption, QAccessible::StaticText) {}
-
-    void* interface_cast(QAccessible::InterfaceType type) override {
-        if (type == QAccessible::EditableTextInterface)
-            return nullptr;
-        return LineEditText::interface_cast(type);
-    }
 
     QAccessible::State state() const override { return QAccessibleWidget::state(); }
 

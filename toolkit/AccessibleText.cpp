@@ -181,7 +181,7 @@ int LineEditText::cursorPosition() const {
 }
 
 void LineEditText::setCursorPosition(int position) {
-    field()->setCursorPosition(position);
+    field()->setCursorPosition(std::clamp(position, 0, characterCount()));
 }
 
 int LineEditText::selectionCount() const {
@@ -206,8 +206,12 @@ void LineEditText::removeSelection(int selectionIndex) {
 }
 
 void LineEditText::setSelection(int selectionIndex, int startOffset, int endOffset) {
-    if (selectionIndex == 0)
-        field()->setSelection(startOffset, endOffset - startOffset);
+    if (selectionIndex != 0)
+        return;
+    // The field takes a start and a length, so the ends are clamped before they are subtracted.
+    const int count = characterCount();
+    const int start = std::clamp(startOffset, 0, count);
+    field()->setSelection(start, std::clamp(endOffset, 0, count) - start);
 }
 
 QRect LineEditText::characterRect(int offset) const {
@@ -244,8 +248,8 @@ int LineEditText::offsetAtPoint(const QPoint& point) const {
 
 void LineEditText::scrollToSubstring(int startIndex, int endIndex) {
     // The field scrolls to show its cursor: to the end of the piece, then to its start.
-    field()->setCursorPosition(endIndex);
-    field()->setCursorPosition(startIndex);
+    setCursorPosition(endIndex);
+    setCursorPosition(startIndex);
 }
 
 void LineEditText::replaceText(int startOffset, int endOffset, const QString& text) {
