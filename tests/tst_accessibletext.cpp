@@ -1,4 +1,5 @@
 #include "VexaTest.h"
+#include "toolkit/AccessibleText.h"
 #include "windows/Qwindow.h"
 
 #include <QAccessible>
@@ -37,6 +38,9 @@ private slots:
     void editsOfAssistiveTechnologyKeepTheFormulaTextBounded();
     void oddOffsetsAreClampedIntoTheText_data();
     void oddOffsetsAreClampedIntoTheText();
+    void rangeRectCoversTheCharactersOfItsLines_data();
+    void rangeRectCoversTheCharactersOfItsLines();
+    void rangeRectOfTheWholeLargestFormulaTextReturns();
 };
 
 namespace {
@@ -581,6 +585,69 @@ void AccessibleTextTest::oddOffsetsAreClampedIntoTheText() {
             restore();
         }
     }
+}
+
+void AccessibleTextTest::rangeRectCoversTheCharactersOfItsLines_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("AFld") << "AFld"
+                          << ".0001";
+    QTest::newRow("DiffFld") << "DiffFld"
+                             << "1.000";
+    QTest::newRow("TextField1") << "TextField1" << QString();
+    QTest::newRow("Formula text") << "StaticText1" << QString();
+}
+
+void AccessibleTextTest::rangeRectCoversTheCharactersOfItsLines() {
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QWidget* widget = shown(name, text);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+    QAccessibleTextInterface* reader = accessible->textInterface();
+    QVERIFY(reader);
+    const int count = reader->characterCount();
+    QVERIFY(count > 3);
+    using vexa::toolkit::rangeRect;
+    const Watchdog watchdog(QStringLiteral("the extents of ranges of %1").arg(name));
+    // The whole: every character on screen lies in it.
+    const QRect whole = rangeRect(accessible, 0, count);
+    const QRect onScreen(widget->mapToGlobal(QPoint()), widget->size());
+    for (int offset = 0; offset < count; ++offset) {
+        const QRect character = reader->characterRect(offset);
+        if (onScreen.contains(character))
+            QVERIFY2(whole.contains(character), qPrintable(QString::number(offset)));
+    }
+    QVERIFY(whole.isValid());
+    // One character is where it is drawn; a piece of one line spans its first to its last.
+    QCOMPARE(rangeRect(accessible, 1, 2), reader->characterRect(1));
+    QCOMPARE(rangeRect(accessible, 0, 3),
+             reader->characterRect(0) | reader->characterRect(1) | reader->characterRect(2));
+    // Ranges past the ends are cut to the text; ranges with no character in it have no place.
+    QCOMPARE(rangeRect(accessible, Least, Most), whole);
+    QCOMPARE(rangeRect(accessible, -100000, 3), rangeRect(accessible, 0, 3));
+    for (const auto& [start, end] :
+         {std::pair{2, 2}, {3, 1}, {count, Most}, {Least, 0}, {Most - 1, Most}, {Least, Least + 1}})
+        QVERIFY2(rangeRect(accessible, start, end).isNull(),
+                 qPrintable(QStringLiteral("from %1 to %2").arg(start).arg(end)));
+}
+
+void AccessibleTextTest::rangeRectOfTheWholeLargestFormulaTextReturns() {
+    // A text at the bounds: as many characters and lines as the Formula text holds.
+    vexa::test::calculatorAfterSplash()->QBtn_MouseDown();
+    vexa::toolkit::TextArea* area = vexa::instance::Qwindow()->StaticText1();
+    QVERIFY(QTest::qWaitForWindowExposed(area->window()));
+    const QString line = QStringLiteral("Seven w\n");
+    const auto lines = vexa::toolkit::TextArea::MaxCharacters / line.size();
+    QVERIFY(lines <= vexa::toolkit::TextArea::MaxLines);
+    area->setPlainText(line.repeated(lines));
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(area);
+    QAccessibleTextInterface* reader = accessible->textInterface();
+    const int count = reader->characterCount();
+    const Watchdog watchdog(QStringLiteral("the extents of the whole largest Formula text"));
+    const QRect whole = vexa::toolkit::rangeRect(accessible, Least, Most);
+    QVERIFY(whole.contains(reader->characterRect(0)));
+    QVERIFY(whole.contains(reader->characterRect(count - 2)));
+    QVERIFY(whole.height() > area->height());
 }
 
 VEXA_TEST_MAIN(AccessibleTextTest)

@@ -45,6 +45,31 @@ Span wordSpanAt(const QString& text, int at) {
 
 } // namespace
 
+QRect rangeRect(QAccessibleInterface* accessible, int startOffset, int endOffset) {
+    const QAccessibleTextInterface* text = accessible->textInterface();
+    if (!text)
+        return {};
+    const int end = std::clamp(endOffset, 0, text->characterCount());
+    const int start = std::clamp(startOffset, 0, end);
+    if (start == end)
+        return {};
+    QRect drawn = text->characterRect(start) | text->characterRect(end - 1);
+    // The lines between its ends, as far as they are on screen: at least a pixel each.
+    const QRect shown = accessible->rect();
+    int offset = std::max(start, text->offsetAtPoint(shown.topLeft()));
+    const int last = std::min(end - 1, text->offsetAtPoint(shown.bottomRight()));
+    for (int lines = 0; offset <= last && lines < shown.height(); ++lines) {
+        int lineStart = 0;
+        int lineEnd = 0;
+        text->textAtOffset(offset, QAccessible::LineBoundary, &lineStart, &lineEnd);
+        if (lineEnd <= offset)
+            break;
+        drawn |= text->characterRect(offset) | text->characterRect(std::min(lineEnd - 1, last));
+        offset = lineEnd;
+    }
+    return drawn;
+}
+
 BoundedText::Span BoundedText::spanAt(int offset, QAccessible::TextBoundaryType boundary) const {
     const int count = characterCount();
     switch (boundary) {
