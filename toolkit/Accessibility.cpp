@@ -2,6 +2,9 @@
 
 #include "toolkit/AccessibleText.h"
 #include "toolkit/TextArea.h"
+#ifdef VEXA_AT_SPI
+#include "toolkit/AccessibilityGuard.h"
+#endif
 
 #include <QAccessible>
 
@@ -76,7 +79,13 @@ QAccessibleInterface* interfaceFor(const QString&, QObject* object) {
 } // namespace
 
 void installAccessibleInterfaces() {
-    static const bool installed = (QAccessible::installFactory(&interfaceFor), true);
+    static const bool installed = [] {
+        QAccessible::installFactory(&interfaceFor);
+#ifdef VEXA_AT_SPI
+        AccessibilityGuard::install();
+#endif
+        return true;
+    }();
     Q_UNUSED(installed);
 }
 

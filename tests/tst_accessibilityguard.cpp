@@ -1,0 +1,176 @@
+#include "VexaTest.h"
+#include "toolkit/AccessibilityGuard.h"
+#include "windows/Qwindow.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <limits>
+
+using vexa::ControlWnd;
+using vexa::toolkit::AccessibilityGuard;
+
+// What reaches Qt's AT-SPI bridge through the guard in front of it: calls the bridge would read
+// past, or act on with what it trusts, are refused or mended; the rest goes through as sent.
+class AccessibilityGuardTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+
+    void callsReachTheBridgeOnlyWithWhatItReads_data();
+    void callsReachTheBridgeOnlyWithWhatItReads();
+    void introspectionIsTheBridges();
+};
+
+namespace {
+
+// Stands for Qt's bridge: it takes every call and keeps it.
+class Bridge : public QDBusVirtualObject {
+public:
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection&) override {
+        received.append(message);
+        return true;
+    }
+    QString introspect(const QString& path) const override {
+        return QStringLiteral("<node name=\"%1\"/>").arg(path);
+    }
+
+    QList<QDBusMessage> received;
+};
+
+// The path under which the bridge publishes a control, or the application.
+QString pathOf(const QString& name) {
+    const QString root = QStringLiteral("/org/a11y/atspi/accessible/");
+    if (name == u"root")
+        return root + name;
+    ControlWnd* calculator = vexa::test::calculatorAfterSplash();
+    QWidget* control = calculator->content()->findChild<QWidget*>(name);
+    if (name == u"StaticText1") {
+        calculator->QBtn_MouseDown();
+        control = vexa::instance::Qwindow()->StaticText1();
+    }
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+    return root + QString::number(QAccessible::uniqueId(accessible));
+}
+
+QVariant variant(const QVariant& value) {
+    return QVariant::fromValue(QDBusVariant(value));
+}
+
+} // namespace
+
+void AccessibilityGuardTest::cleanup() {
+    vexa::test::destroyAllWindows();
+}
+
+void AccessibilityGuardTest::callsReachTheBridgeOnlyWithWhatItReads_data() {
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("interface");
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<QVariantList>("arguments");
+    QTest::addColumn<bool>("reaches");         // the bridge
+    QTest::addColumn<QVariantList>("reached"); // with these arguments
+
+    const QString text = QStringLiteral("org.a11y.atspi.Text");
+    const QString editable = QStringLiteral("org.a11y.atspi.EditableText");
+    const QString properties = QStringLiteral("org.freedesktop.DBus.Properties");
+    const QString accessible = QStringLiteral("org.a11y.atspi.Accessible");
+    const int most = std::numeric_limits<int>::max();
+    const auto row = [](const char* name, const char* object, const QString& interface,
+                        const char* member, const QVariantList& arguments) -> QTestData& {
+        return QTest::newRow(name) << object << interface << member << arguments;
+    };
+
+    const QVariantList piece{0, 2};
+    row("GetText as sent", "AFld", text, "GetText", piece) << true << piece;
+    row("GetText without its range", "AFld", text, "GetText", {}) << false << QVariantList();
+    row("GetText with half its range", "AFld", text, "GetText", {0}) << false << QVariantList();
+    row("GetText with names for offsets", "AFld", text, "GetText", {"0", "2"})
+        << false << QVariantList();
+    const QVariantList atWord{1, 1u};
+    row("GetTextAtOffset as sent", "AFld", text, "GetTextAtOffset", atWord) << true << atWord;
+    // Answered by the guard, from the lines the range covers.
+    row("GetRangeExtents of a huge range", "AFld", text, "GetRangeExtents", {0, most, 0u})
+        << false << QVariantList();
+    row("GetRangeExtents without its range", "AFld", text, "GetRangeExtents", {0u})
+        << false << QVariantList();
+
+    row("InsertText stating more than it sends", "StaticText1", editable, "InsertText",
+        {0, "ab", 40})
+        << true << QVariantList{0, "ab", 2};
+    row("InsertText stating less than it sends", "StaticText1", editable, "InsertText",
+        {0, "abc", 1})
+        << true << QVariantList{0, "abc", 3};
+    row("InsertText stating a huge length", "AFld", editable, "InsertText", {4, ".86", most})
+        << true << QVariantList{4, ".86", 3};
+    row("InsertText stating a negative length", "AFld", editable, "InsertText", {0, "8", -5})
+        << true << QVariantList{0, "8", 1};
+    row("InsertText without its length", "AFld", editable, "InsertText", {0, ".86"})
+        << false << QVariantList();
+    // Captions answer edits themselves, refusing them; a button has no text to edit.
+    const QVariantList range{1, -100000};
+    row("DeleteText of a caption", "TextField1", editable, "DeleteText", range) << true << range;
+    row("DeleteText of a push button", "CalcBtn", editable, "DeleteText", range)
+        << false << QVariantList();
+    row("InsertText in a push button", "CalcBtn", editable, "InsertText", {300000000, "x", 1})
+        << false << QVariantList();
+
+    // A property is asked for by interface and name, and answered as the call of that name.
+    const QVariantList caret{text, "CaretOffset"};
+    row("Get of a property", "AFld", properties, "Get", caret) << true << caret;
+    row("GetAll, which the bridge reads as Get", "AFld", properties, "GetAll", {text})
+        << false << QVariantList();
+    row("Get of a call that takes a range", "AFld", properties, "Get", {text, "Text"})
+        << false << QVariantList();
+    row("Set of a call that takes a text", "StaticText1", properties, "Set",
+        {editable, "TextContents", variant("x")})
+        << false << QVariantList();
+    const QVariantList id{"org.a11y.atspi.Application", "Id", variant(7)};
+    row("Set of the application's id", "root", properties, "Set", id) << true << id;
+
+    row("GetChildAtIndex without its index", "AFld", accessible, "GetChildAtIndex", {})
+        << false << QVariantList();
+    row("GetInterfaces", "AFld", accessible, "GetInterfaces", {}) << true << QVariantList();
+    // The bridge reads a value as a property's, wherever it comes from.
+    row("SetCurrentValue called as it is declared", "AFld", "org.a11y.atspi.Value",
+        "SetCurrentValue", {0.5})
+        << false << QVariantList();
+    row("a call of another interface", "AFld", "org.example.Other", "Anything", {})
+        << true << QVariantList();
+}
+
+void AccessibilityGuardTest::callsReachTheBridgeOnlyWithWhatItReads() {
+    QFETCH(QString, object);
+    QFETCH(QString, interface);
+    QFETCH(QString, member);
+    QFETCH(QVariantList, arguments);
+    QFETCH(bool, reaches);
+    QFETCH(QVariantList, reached);
+
+    Bridge bridge;
+    AccessibilityGuard guard(&bridge, nullptr);
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(QStringLiteral(":1.1"), pathOf(object), interface, member);
+    call.setArguments(arguments);
+    // Replies and refusals go nowhere: no bus is connected.
+    QVERIFY(guard.handleMessage(call, QDBusConnection(QStringLiteral("nowhere"))));
+    QCOMPARE(bridge.received.size(), reaches ? 1 : 0);
+    if (reaches) {
+        const QDBusMessage& passed = bridge.received.constFirst();
+        QCOMPARE(passed.path(), call.path());
+        QCOMPARE(passed.interface(), interface);
+        QCOMPARE(passed.member(), member);
+        QCOMPARE(passed.arguments(), reached);
+    }
+}
+
+void AccessibilityGuardTest::introspectionIsTheBridges() {
+    Bridge bridge;
+    const AccessibilityGuard guard(&bridge, nullptr);
+    const QString path = QStringLiteral("/org/a11y/atspi/accessible/root");
+    QCOMPARE(guard.introspect(path), bridge.introspect(path));
+}
+
+VEXA_TEST_MAIN(AccessibilityGuardTest)
+#include "tst_accessibilityguard.moc"
