@@ -95,6 +95,9 @@ void AccessibilityGuardTest::callsReachTheBridgeOnlyWithWhatItReads_data() {
         << false << QVariantList();
     row("GetRangeExtents without its range", "AFld", text, "GetRangeExtents", {0u})
         << false << QVariantList();
+    // Answered by the guard with no range, as the bridge means to and never does.
+    row("GetBoundedRanges", "AFld", text, "GetBoundedRanges", {0, 0, 99, 99, 0u, 0u, 0u})
+        << false << QVariantList();
 
     row("InsertText stating more than it sends", "StaticText1", editable, "InsertText",
         {0, "ab", 40})

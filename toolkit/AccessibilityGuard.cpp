@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QCoreApplication>
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusMetaType>
@@ -155,6 +156,36 @@ bool answerRangeExtents(const QDBusMessage& message, const QDBusConnection& conn
     return true;
 }
 
+// A piece of text inside a rectangle, as GetBoundedRanges answers with them. The bridge means to
+// answer with none, but its answer has a type it never registered and is never sent: a client
+// waited for it until its own timeout.
+struct TextRange {
+    int start = 0;
+    int end = 0;
+    QString text;
+    QDBusVariant data;
+};
+
+QDBusArgument& operator<<(QDBusArgument& out, const TextRange& range) {
+    out.beginStructure();
+    out << range.start << range.end << range.text << range.data;
+    out.endStructure();
+    return out;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& in, TextRange& range) {
+    in.beginStructure();
+    in >> range.start >> range.end >> range.text >> range.data;
+    in.endStructure();
+    return in;
+}
+
+bool answerNoBoundedRanges(const QDBusMessage& message, const QDBusConnection& connection) {
+    static const QMetaType ranges = qDBusRegisterMetaType<QList<TextRange>>();
+    connection.send(message.createReply(QVariant(ranges)));
+    return true;
+}
+
 // Stands a guard in front of the bridge, unless one stands there already.
 void standGuard() {
     QDBusConnection bus(BridgeConnection);
@@ -224,6 +255,8 @@ bool AccessibilityGuard::handleMessage(const QDBusMessage& message,
     // A property call of these names has been refused above: it carries other arguments.
     if (member == u"GetRangeExtents" && accessible->textInterface())
         return answerRangeExtents(message, connection, accessible);
+    if (member == u"GetBoundedRanges")
+        return answerNoBoundedRanges(message, connection);
     if (member == u"InsertText") {
         // The bridge cuts or pads the text to the length stated beside it: padded, it inserted
         // characters nobody sent, the first of them U+0000.
