@@ -853,6 +853,48 @@ class AssistiveTechnologyTest(VexaTestCase):
         super().setUp()
         signal.alarm(self.RUN_LIMIT_SECONDS)
 
+    def test_the_calls_that_crashed_or_froze_vexa(self):
+        calculator = self.start_calculator()
+        self.type_into(FIELD_A, ".86")
+        self.wait_text(FIELD_A, ".86")
+        DESKTOP.key("F1")
+        formula = find_one(self.vexa.wait_shown(FORMULA),
+                           role_named("text", "Explanation of the formula"), "Formula text")
+        calculator = self.vexa.window(CALCULATOR)
+        caption = self.vexa.control(calculator, "label", FIELD_A)
+        bus = harness.BusCaller(self.vexa.application())
+        self.addCleanup(bus.close)
+
+        def call(accessible, interface, method, signature, *arguments):
+            return bus.call(accessible, interface, method, signature, arguments, self.CALL_TIMEOUT)
+
+        # A caption's text was edited by Qt's bridge itself: a crash, and 9 s and more padding.
+        call(caption, "EditableText", "DeleteText", "ii", 1, -100000)
+        call(caption, "EditableText", "InsertText", "isi", 300000000, "x", 1)
+        self.assertEqual(text_of(caption), FIELD_A)
+        # A huge range's extents: every offset visited, no answer for minutes. A field's whole
+        # range is where it is drawn.
+        field = self.field(FIELD_A)
+        self.assertEqual(call(field, "Text", "GetRangeExtents", "iiu", 0, self.INT_MAX, 0),
+                         call(field, "Text", "GetRangeExtents", "iiu", 0, 3, 0))
+        # An inserted text is what was sent, not padded to the length stated beside it.
+        before = text_of(formula)
+        call(formula, "EditableText", "InsertText", "isi", 0, "ab", 40)
+        self.assertEqual(text_of(formula), "ab" + before)
+        # A selection ending at INT_MIN left the caret there, and the next typed digit was lost.
+        call(field, "Text", "AddSelection", "ii", 1, self.INT_MIN)
+        self.assertEqual(call(field, "Text", "SetCaretOffset", "i", self.INT_MAX), (True,))
+        self.assertEqual(field.queryText().caretOffset, 3)
+        DESKTOP.click(self.free_point_of(calculator))
+        wait_for(lambda: has_state(self.field(FIELD_A), "FOCUSED"), "A to have the focus back")
+        DESKTOP.type("5")
+        self.wait_text(FIELD_A, ".865")
+        # Calls short of their arguments made the bridge read past them, and crash.
+        for accessible, interface, method in ((field, "Text", "GetText"),
+                                              (caption, "Accessible", "GetChildAtIndex")):
+            self.assertIn("InvalidArgs", call(accessible, interface, method, ""))
+        self.assertEqual(text_of(self.field(FIELD_A)), ".865")
+
     def test_random_calls_never_crash_freeze_or_change_a_number(self):
         calculator = self.start_calculator()
         self.type_into(FIELD_A, ".86")
