@@ -1,10 +1,13 @@
 #include "VexaTest.h"
 #include "toolkit/AccessibilityGuard.h"
+#include "toolkit/AccessibleText.h"
 #include "windows/Qwindow.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusServer>
 #include <QDBusVariant>
+#include <QScopeGuard>
 #include <limits>
 
 using vexa::ControlWnd;
@@ -20,6 +23,8 @@ private slots:
 
     void callsReachTheBridgeOnlyWithWhatItReads_data();
     void callsReachTheBridgeOnlyWithWhatItReads();
+    void answersAreTheBridgesOwn_data();
+    void answersAreTheBridgesOwn();
     void introspectionIsTheBridges();
 };
 
@@ -165,6 +170,75 @@ void AccessibilityGuardTest::callsReachTheBridgeOnlyWithWhatItReads() {
         QCOMPARE(passed.interface(), interface);
         QCOMPARE(passed.member(), member);
         QCOMPARE(passed.arguments(), reached);
+    }
+}
+
+void AccessibilityGuardTest::answersAreTheBridgesOwn_data() {
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<QVariantList>("arguments");
+    QTest::addColumn<QString>("signature"); // of the answer
+    QTest::addColumn<QVariantList>("answer");
+    QTest::addColumn<QString>("error");
+
+    const int most = std::numeric_limits<int>::max();
+    // The extents are checked against the field's own below; no answer is fixed here.
+    QTest::newRow("GetRangeExtents of a huge range")
+        << "GetRangeExtents" << QVariantList{-5, most, 0u} << "iiii" << QVariantList() << "";
+    QTest::newRow("GetRangeExtents of no character") << "GetRangeExtents" << QVariantList{2, 2, 0u}
+                                                     << "iiii" << QVariantList{-1, -1, 0, 0} << "";
+    QTest::newRow("GetBoundedRanges")
+        << "GetBoundedRanges" << QVariantList{0, 0, 999, 999, 0u, 0u, 0u} << "a(iisv)"
+        << QVariantList() << "";
+    QTest::newRow("GetText without its range")
+        << "GetText" << QVariantList() << "" << QVariantList()
+        << "org.freedesktop.DBus.Error.InvalidArgs";
+}
+
+void AccessibilityGuardTest::answersAreTheBridgesOwn() {
+    QFETCH(QString, member);
+    QFETCH(QVariantList, arguments);
+    QFETCH(QString, signature);
+    QFETCH(QVariantList, answer);
+    QFETCH(QString, error);
+
+    const QString path = pathOf(QStringLiteral("AFld"));
+    QLineEdit* field = vexa::instance::ControlWnd()->AFld();
+    field->setText(QStringLiteral(".0001"));
+    field->repaint(); // where a line edit draws its text is settled when it paints
+    // The guard on a connection of its own, called through another, as over the bus.
+    QDBusServer server;
+    QVERIFY2(server.isConnected(), qPrintable(server.lastError().message()));
+    QDBusConnection guarded(QString{});
+    connect(&server, &QDBusServer::newConnection, this,
+            [&guarded](const QDBusConnection& connection) { guarded = connection; });
+    const QString name = QStringLiteral("guard-test-%1").arg(QTest::currentDataTag());
+    QDBusConnection client = QDBusConnection::connectToPeer(server.address(), name);
+    const auto disconnect = qScopeGuard([&name] { QDBusConnection::disconnectFromPeer(name); });
+    QTRY_VERIFY(guarded.isConnected());
+    Bridge bridge;
+    AccessibilityGuard guard(&bridge, nullptr);
+    QVERIFY(guarded.registerVirtualObject(QStringLiteral("/org/a11y/atspi/accessible"), &guard,
+                                          QDBusConnection::SubPath));
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QString(), path, QStringLiteral("org.a11y.atspi.Text"), member);
+    call.setArguments(arguments);
+    const QDBusMessage reply = client.call(call, QDBus::BlockWithGui, 5000);
+    QVERIFY(bridge.received.isEmpty());
+    if (!error.isEmpty()) {
+        QCOMPARE(reply.type(), QDBusMessage::ErrorMessage);
+        QCOMPARE(reply.errorName(), error);
+        return;
+    }
+    QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+    QCOMPARE(reply.signature(), signature);
+    if (!answer.isEmpty())
+        QCOMPARE(reply.arguments(), answer);
+    if (member == u"GetRangeExtents" && answer.isEmpty()) {
+        const QRect drawn =
+            vexa::toolkit::rangeRect(QAccessible::queryAccessibleInterface(field), 0, 5);
+        QVERIFY(drawn.isValid());
+        QCOMPARE(reply.arguments(),
+                 (QVariantList{drawn.x(), drawn.y(), drawn.width(), drawn.height()}));
     }
 }
 

@@ -181,7 +181,10 @@ const QDBusArgument& operator>>(const QDBusArgument& in, TextRange& range) {
 }
 
 bool answerNoBoundedRanges(const QDBusMessage& message, const QDBusConnection& connection) {
-    static const QMetaType ranges = qDBusRegisterMetaType<QList<TextRange>>();
+    static const QMetaType ranges = [] {
+        qDBusRegisterMetaType<TextRange>(); // without it, the list is sent as nothing
+        return qDBusRegisterMetaType<QList<TextRange>>();
+    }();
     connection.send(message.createReply(QVariant(ranges)));
     return true;
 }

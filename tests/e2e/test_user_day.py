@@ -889,6 +889,9 @@ class AssistiveTechnologyTest(VexaTestCase):
         wait_for(lambda: has_state(self.field(FIELD_A), "FOCUSED"), "A to have the focus back")
         DESKTOP.type("5")
         self.wait_text(FIELD_A, ".865")
+        # Bounded ranges: none, as Qt's bridge means to answer and never did.
+        self.assertEqual(call(field, "Text", "GetBoundedRanges", "iiiiuuu", 0, 0, 2000, 2000,
+                              0, 0, 0), ([],))
         # Calls short of their arguments made the bridge read past them, and crash.
         for accessible, interface, method in ((field, "Text", "GetText"),
                                               (caption, "Accessible", "GetChildAtIndex")):
