@@ -129,6 +129,8 @@ void AccessibilityGuardTest::callsReachTheBridgeOnlyWithWhatItReads_data() {
     row("Get of a property", "AFld", properties, "Get", caret) << true << caret;
     row("GetAll, which the bridge reads as Get", "AFld", properties, "GetAll", {text})
         << false << QVariantList();
+    row("Get of a property without its name", "AFld", properties, "Get", {text})
+        << false << QVariantList();
     row("Get of a call that takes a range", "AFld", properties, "Get", {text, "Text"})
         << false << QVariantList();
     row("Set of a call that takes a text", "StaticText1", properties, "Set",

@@ -236,9 +236,13 @@ bool AccessibilityGuard::handleMessage(const QDBusMessage& message,
     QString member = message.member();
     if (interface == Properties) {
         // The bridge reads the property's interface and name, then answers as the call of it.
-        if ((member != u"Get" || signature != u"ss") && (member != u"Set" || signature != u"ssv"))
+        const bool get = member == u"Get";
+        if (!get && member != u"Set")
             return refuse(message, connection, QDBusError::NotSupported,
                           u"Only Get and Set of one property are supported"_s);
+        if (const QString takes = get ? u"ss"_s : u"ssv"_s; signature != takes)
+            return refuse(message, connection, QDBusError::InvalidArgs,
+                          u"%1 takes (%2)"_s.arg(member, takes));
         interface = arguments.at(0).toString();
         member += arguments.at(1).toString();
     }
