@@ -957,8 +957,14 @@ class AssistiveTechnologyTest(VexaTestCase):
             ("EditableText", "PasteText", "i", lambda n: [offset(n)]),
         ]
 
+        texts = {name: text_of(accessible) for name, accessible in objects.items()}
+        changes = 0
+
         def check(name):
+            nonlocal changes
             held = text_of(objects[name])
+            changes += held != texts[name]
+            texts[name] = held
             counts[name] = len(held)
             if name in fixed:
                 self.assertEqual(held, fixed[name], f"{name} changed")
@@ -984,8 +990,9 @@ class AssistiveTechnologyTest(VexaTestCase):
                 check(name)
         for name in objects:
             check(name)
-        sys.stderr.write(f"\n{self.CALLS} calls in {time.monotonic() - started:.1f} s; the"
-                         f" slowest took {worst[0] * 1000:.0f} ms: {worst[1]}\n")
+        sys.stderr.write(f"\n{self.CALLS} calls in {time.monotonic() - started:.1f} s, {changes}"
+                         f" of them seen to change a text; the slowest took"
+                         f" {worst[0] * 1000:.0f} ms: {worst[1]}\n")
 
     def assert_within_formula_bounds(self, held):
         """The Formula text's bounds, as far as they can be told without its line breaker: no
