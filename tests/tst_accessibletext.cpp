@@ -1,9 +1,16 @@
 #include "VexaTest.h"
+#include "toolkit/AccessibleText.h"
 #include "windows/Qwindow.h"
 
 #include <QAccessible>
 #include <QLineEdit>
+#include <QValidator>
 #include <array>
+#include <chrono>
+#include <condition_variable>
+#include <limits>
+#include <mutex>
+#include <thread>
 
 using vexa::ControlWnd;
 
@@ -29,6 +36,11 @@ private slots:
     void focusIsReportedBeforeAnyCaretMove();
     void editsOfAssistiveTechnologyFollowTheFieldsRules();
     void editsOfAssistiveTechnologyKeepTheFormulaTextBounded();
+    void oddOffsetsAreClampedIntoTheText_data();
+    void oddOffsetsAreClampedIntoTheText();
+    void rangeRectCoversTheCharactersOfItsLines_data();
+    void rangeRectCoversTheCharactersOfItsLines();
+    void rangeRectOfTheWholeLargestFormulaTextReturns();
 };
 
 namespace {
@@ -113,6 +125,57 @@ QString firstFault(const QAccessibleTextInterface* reader, const QString& text) 
                 .arg(runEnd);
     }
     return QString();
+}
+
+// Ends the test program, saying what it was doing, when a step does not return in time: a
+// question that loops would otherwise hold CI until its timeout, and say nothing.
+class Watchdog {
+public:
+    explicit Watchdog(QString what, std::chrono::seconds limit = std::chrono::seconds(20))
+        : what_(std::move(what)), thread_([this, limit] {
+              std::unique_lock lock(mutex_);
+              if (!returned_.wait_for(lock, limit, [this] { return done_; }))
+                  qFatal("%s did not return within %lld s", qPrintable(what_),
+                         static_cast<long long>(limit.count()));
+          }) {}
+    ~Watchdog() {
+        {
+            const std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        returned_.notify_one();
+        thread_.join();
+    }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+private:
+    QString what_;
+    std::mutex mutex_;
+    std::condition_variable returned_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
+constexpr int Least = std::numeric_limits<int>::min();
+constexpr int Most = std::numeric_limits<int>::max();
+
+// Offsets and lengths as any client may send them: past both ends, at the ends of int, and
+// where one more step overflows.
+QList<int> oddOffsets(int count) {
+    return {Least,     Least + 1, -100000,   -2,        -1,       0,   1,
+            count - 1, count,     count + 1, 300000000, Most - 1, Most};
+}
+
+struct Range {
+    int start;
+    int end;
+};
+
+// A range as an edit takes it: its end into the text, its start no further than its end.
+Range clampedRange(int start, int end, int count) {
+    const int last = std::clamp(end, 0, count);
+    return {std::clamp(start, 0, last), last};
 }
 
 QAccessibleTextInterface* readerOf(QWidget* widget) {
@@ -399,9 +462,14 @@ void AccessibleTextTest::editsOfAssistiveTechnologyFollowTheFieldsRules() {
     reader->setText(QAccessible::Value, QStringLiteral(".9"));
     QCOMPARE(result->text(), QStringLiteral(".587"));
     QAccessibleInterface* caption = QAccessible::queryAccessibleInterface(calculator->TextField1());
-    QVERIFY(!caption->editableTextInterface());
     QVERIFY(!caption->state().editable);
     QVERIFY(caption->textInterface());
+    // It answers edits all the same, and refuses them: without the answer, Qt's bridge edited a
+    // copy of the text itself, past its ends.
+    QVERIFY(caption->editableTextInterface());
+    caption->editableTextInterface()->deleteText(0, 5);
+    caption->editableTextInterface()->insertText(1, QStringLiteral("x"));
+    QCOMPARE(calculator->TextField1()->text(), QStringLiteral("Reliability of Test A"));
 }
 
 void AccessibleTextTest::editsOfAssistiveTechnologyKeepTheFormulaTextBounded() {
@@ -416,6 +484,170 @@ void AccessibleTextTest::editsOfAssistiveTechnologyKeepTheFormulaTextBounded() {
     QCOMPARE(area->toPlainText(), before);
     editor->replaceText(0, 5, QStringLiteral("A score"));
     QCOMPARE(area->toPlainText(), QStringLiteral("A score") + before.mid(5));
+}
+
+void AccessibleTextTest::oddOffsetsAreClampedIntoTheText_data() {
+    addTextRows(true);
+}
+
+void AccessibleTextTest::oddOffsetsAreClampedIntoTheText() {
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QWidget* widget = shown(name, text);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+    QAccessibleTextInterface* reader = accessible->textInterface();
+    QAccessibleEditableTextInterface* editor = accessible->editableTextInterface();
+    QVERIFY(reader);
+    QVERIFY2(editor, "every text answers edits, if only to refuse them");
+    auto* field = qobject_cast<QLineEdit*>(widget);
+    auto* area = qobject_cast<vexa::toolkit::TextArea*>(widget);
+    const bool readOnly = field ? field->isReadOnly() : area->isReadOnly();
+    const QString before = plainText(widget);
+    const int count = static_cast<int>(before.size());
+    const auto restore = [&] {
+        if (field)
+            field->setText(before);
+        else
+            area->setPlainText(before);
+    };
+    // What an edit of the clamped range gives: a read-only text keeps its own, a field only
+    // takes what its validator takes whole, the Formula text the edit exactly as sent.
+    const auto edited = [&](Range range, const QString& inserted) {
+        QString after = before;
+        after.replace(range.start, range.end - range.start, inserted);
+        if (readOnly)
+            return before;
+        int position = 0;
+        if (field && field->validator() &&
+            field->validator()->validate(after, position) != QValidator::Acceptable)
+            return before;
+        return after;
+    };
+    const Watchdog watchdog(QStringLiteral("odd offsets in %1").arg(name));
+    for (const int start : oddOffsets(count)) {
+        const QString at = QStringLiteral("offset %1").arg(start);
+        const int clamped = std::clamp(start, 0, count);
+        reader->setCursorPosition(start);
+        QVERIFY2(reader->cursorPosition() == clamped, qPrintable(at));
+        QVERIFY2((start >= 0 && start < count) || reader->characterRect(start).isNull(),
+                 qPrintable(at));
+        for (const auto query :
+             {&QAccessibleTextInterface::textAtOffset, &QAccessibleTextInterface::textBeforeOffset,
+              &QAccessibleTextInterface::textAfterOffset}) {
+            for (const QAccessible::TextBoundaryType boundary : Boundaries) {
+                const Piece piece = ask(reader, query, start, boundary);
+                QVERIFY2(piece.start >= 0 && piece.start <= piece.end && piece.end <= count &&
+                             piece.text == before.mid(piece.start, piece.end - piece.start),
+                         qPrintable(describe("a query", start, boundary, piece)));
+            }
+        }
+        const int found = reader->offsetAtPoint({start, start});
+        QVERIFY2(found >= -1 && found <= count, qPrintable(at));
+
+        editor->insertText(start, QStringLiteral("5"));
+        QVERIFY2(plainText(widget) == edited({clamped, clamped}, QStringLiteral("5")),
+                 qPrintable(at));
+        restore();
+        for (const int end : oddOffsets(count)) {
+            const QString between = QStringLiteral("from %1 to %2").arg(start).arg(end);
+            const Range range = clampedRange(start, end, count);
+            // A negative end reads to the end, as AT-SPI's -1 does.
+            const Range read = clampedRange(start, end < 0 ? count : end, count);
+            QCOMPARE(reader->text(start, end), before.mid(read.start, read.end - read.start));
+
+            for (const bool added : {false, true}) {
+                if (added)
+                    reader->addSelection(start, end);
+                else
+                    reader->setSelection(0, start, end);
+                int selectionStart = -1;
+                int selectionEnd = -1;
+                reader->selection(0, &selectionStart, &selectionEnd);
+                const int anchor = std::clamp(start, 0, count);
+                const int caret = std::clamp(end, 0, count);
+                QVERIFY2(reader->cursorPosition() == caret, qPrintable(between));
+                if (anchor != caret) {
+                    QVERIFY2(selectionStart == std::min(anchor, caret) &&
+                                 selectionEnd == std::max(anchor, caret),
+                             qPrintable(between));
+                }
+                reader->removeSelection(0);
+            }
+            reader->scrollToSubstring(start, end);
+            QVERIFY2(reader->cursorPosition() >= 0 && reader->cursorPosition() <= count,
+                     qPrintable(between));
+
+            editor->deleteText(start, end);
+            QVERIFY2(plainText(widget) == edited(range, QString()), qPrintable(between));
+            restore();
+            editor->replaceText(start, end, QStringLiteral("9"));
+            QVERIFY2(plainText(widget) == edited(range, QStringLiteral("9")), qPrintable(between));
+            restore();
+        }
+    }
+}
+
+void AccessibleTextTest::rangeRectCoversTheCharactersOfItsLines_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("AFld") << "AFld"
+                          << ".0001";
+    QTest::newRow("DiffFld") << "DiffFld"
+                             << "1.000";
+    QTest::newRow("TextField1") << "TextField1" << QString();
+    QTest::newRow("Formula text") << "StaticText1" << QString();
+}
+
+void AccessibleTextTest::rangeRectCoversTheCharactersOfItsLines() {
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QWidget* widget = shown(name, text);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+    QAccessibleTextInterface* reader = accessible->textInterface();
+    QVERIFY(reader);
+    const int count = reader->characterCount();
+    QVERIFY(count > 3);
+    using vexa::toolkit::rangeRect;
+    const Watchdog watchdog(QStringLiteral("the extents of ranges of %1").arg(name));
+    // The whole: every character on screen lies in it.
+    const QRect whole = rangeRect(accessible, 0, count);
+    const QRect onScreen(widget->mapToGlobal(QPoint()), widget->size());
+    for (int offset = 0; offset < count; ++offset) {
+        const QRect character = reader->characterRect(offset);
+        if (onScreen.contains(character))
+            QVERIFY2(whole.contains(character), qPrintable(QString::number(offset)));
+    }
+    QVERIFY(whole.isValid());
+    // One character is where it is drawn; a piece of one line spans its first to its last.
+    QCOMPARE(rangeRect(accessible, 1, 2), reader->characterRect(1));
+    QCOMPARE(rangeRect(accessible, 0, 3),
+             reader->characterRect(0) | reader->characterRect(1) | reader->characterRect(2));
+    // Ranges past the ends are cut to the text; ranges with no character in it have no place.
+    QCOMPARE(rangeRect(accessible, Least, Most), whole);
+    QCOMPARE(rangeRect(accessible, -100000, 3), rangeRect(accessible, 0, 3));
+    for (const auto& [start, end] :
+         {std::pair{2, 2}, {3, 1}, {count, Most}, {Least, 0}, {Most - 1, Most}, {Least, Least + 1}})
+        QVERIFY2(rangeRect(accessible, start, end).isNull(),
+                 qPrintable(QStringLiteral("from %1 to %2").arg(start).arg(end)));
+}
+
+void AccessibleTextTest::rangeRectOfTheWholeLargestFormulaTextReturns() {
+    // A text at the bounds: as many characters and lines as the Formula text holds.
+    vexa::test::calculatorAfterSplash()->QBtn_MouseDown();
+    vexa::toolkit::TextArea* area = vexa::instance::Qwindow()->StaticText1();
+    QVERIFY(QTest::qWaitForWindowExposed(area->window()));
+    const QString line = QStringLiteral("Seven w\n");
+    const auto lines = vexa::toolkit::TextArea::MaxCharacters / line.size();
+    QVERIFY(lines <= vexa::toolkit::TextArea::MaxLines);
+    area->setPlainText(line.repeated(lines));
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(area);
+    QAccessibleTextInterface* reader = accessible->textInterface();
+    const int count = reader->characterCount();
+    const Watchdog watchdog(QStringLiteral("the extents of the whole largest Formula text"));
+    const QRect whole = vexa::toolkit::rangeRect(accessible, Least, Most);
+    QVERIFY(whole.contains(reader->characterRect(0)));
+    QVERIFY(whole.contains(reader->characterRect(count - 2)));
+    QVERIFY(whole.height() > area->height());
 }
 
 VEXA_TEST_MAIN(AccessibleTextTest)

@@ -2,22 +2,21 @@
 
 #include "toolkit/AccessibleText.h"
 #include "toolkit/TextArea.h"
+#ifdef VEXA_AT_SPI
+#include "toolkit/AccessibilityGuard.h"
+#endif
 
 #include <QAccessible>
 
 namespace vexa::toolkit {
 namespace {
 
-// Read as the label it is, whose text can be read like any other, but not as a field.
+// Read as the label it is, whose text can be read like any other, but not as a field. It still
+// answers edits, refusing them as any read-only text does: without that answer, Qt's bridge
+// edits a copy of the text itself, with offsets it never checks.
 class CaptionInterface : public LineEditText {
 public:
     explicit CaptionInterface(Caption* caption) : LineEditText(caption, QAccessible::StaticText) {}
-
-    void* interface_cast(QAccessible::InterfaceType type) override {
-        if (type == QAccessible::EditableTextInterface)
-            return nullptr;
-        return LineEditText::interface_cast(type);
-    }
 
     QAccessible::State state() const override { return QAccessibleWidget::state(); }
 
@@ -80,7 +79,13 @@ QAccessibleInterface* interfaceFor(const QString&, QObject* object) {
 } // namespace
 
 void installAccessibleInterfaces() {
-    static const bool installed = (QAccessible::installFactory(&interfaceFor), true);
+    static const bool installed = [] {
+        QAccessible::installFactory(&interfaceFor);
+#ifdef VEXA_AT_SPI
+        AccessibilityGuard::install();
+#endif
+        return true;
+    }();
     Q_UNUSED(installed);
 }
 

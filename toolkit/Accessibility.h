@@ -7,8 +7,9 @@
 namespace vexa::toolkit {
 
 // The program's own readings for assistive technology: of every text it shows, of captions and
-// of notices. Called once the application object exists (Qt ignores a factory installed
-// before), and before the first widget, which would otherwise keep Qt's reading for good.
+// of notices, and where AT-SPI carries them, the guard in front of Qt's bridge. Called once the
+// application object exists (Qt ignores a factory installed before), and before the first
+// widget, which would otherwise keep Qt's reading for good.
 void installAccessibleInterfaces();
 
 // A caption drawn as a read-only, borderless text field. Assistive technology reads it as the

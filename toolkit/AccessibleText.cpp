@@ -45,6 +45,31 @@ Span wordSpanAt(const QString& text, int at) {
 
 } // namespace
 
+QRect rangeRect(QAccessibleInterface* accessible, int startOffset, int endOffset) {
+    const QAccessibleTextInterface* text = accessible->textInterface();
+    if (!text)
+        return {};
+    const int end = std::clamp(endOffset, 0, text->characterCount());
+    const int start = std::clamp(startOffset, 0, end);
+    if (start == end)
+        return {};
+    QRect drawn = text->characterRect(start) | text->characterRect(end - 1);
+    // The lines between its ends, as far as they are on screen: at least a pixel each.
+    const QRect shown = accessible->rect();
+    int offset = std::max(start, text->offsetAtPoint(shown.topLeft()));
+    const int last = std::min(end - 1, text->offsetAtPoint(shown.bottomRight()));
+    for (int lines = 0; offset <= last && lines < shown.height(); ++lines) {
+        int lineStart = 0;
+        int lineEnd = 0;
+        text->textAtOffset(offset, QAccessible::LineBoundary, &lineStart, &lineEnd);
+        if (lineEnd <= offset)
+            break;
+        drawn |= text->characterRect(offset) | text->characterRect(std::min(lineEnd - 1, last));
+        offset = lineEnd;
+    }
+    return drawn;
+}
+
 BoundedText::Span BoundedText::spanAt(int offset, QAccessible::TextBoundaryType boundary) const {
     const int count = characterCount();
     switch (boundary) {
@@ -181,7 +206,7 @@ int LineEditText::cursorPosition() const {
 }
 
 void LineEditText::setCursorPosition(int position) {
-    field()->setCursorPosition(position);
+    field()->setCursorPosition(std::clamp(position, 0, characterCount()));
 }
 
 int LineEditText::selectionCount() const {
@@ -206,8 +231,12 @@ void LineEditText::removeSelection(int selectionIndex) {
 }
 
 void LineEditText::setSelection(int selectionIndex, int startOffset, int endOffset) {
-    if (selectionIndex == 0)
-        field()->setSelection(startOffset, endOffset - startOffset);
+    if (selectionIndex != 0)
+        return;
+    // The field takes a start and a length, so the ends are clamped before they are subtracted.
+    const int count = characterCount();
+    const int start = std::clamp(startOffset, 0, count);
+    field()->setSelection(start, std::clamp(endOffset, 0, count) - start);
 }
 
 QRect LineEditText::characterRect(int offset) const {
@@ -244,8 +273,8 @@ int LineEditText::offsetAtPoint(const QPoint& point) const {
 
 void LineEditText::scrollToSubstring(int startIndex, int endIndex) {
     // The field scrolls to show its cursor: to the end of the piece, then to its start.
-    field()->setCursorPosition(endIndex);
-    field()->setCursorPosition(startIndex);
+    setCursorPosition(endIndex);
+    setCursorPosition(startIndex);
 }
 
 void LineEditText::replaceText(int startOffset, int endOffset, const QString& text) {

@@ -7,6 +7,12 @@ namespace vexa::toolkit {
 
 class TextArea;
 
+// Where the characters from `startOffset` to `endOffset` of an object's text are drawn, in
+// screen coordinates; null for no character. It is found from the lines the range covers, each
+// from its first and last character, and only the lines on screen are visited: Qt's bridge
+// visits every offset of the range, which took minutes for a long text or a huge offset.
+QRect rangeRect(QAccessibleInterface* accessible, int startOffset, int endOffset);
+
 // What assistive technology reads of a text: its pieces at an offset and the run of attributes
 // around it. Qt 6.4's own answers are unsafe: its word and sentence queries never return at
 // the end of a text or at a leading "." (a screen reader's word move froze the program), and

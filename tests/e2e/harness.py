@@ -614,3 +614,46 @@ class ScreenReader:
         end_group(self.process)
         self._stop.set()
         self._copier.join()
+
+
+# Calls as any client on the accessibility bus makes them -------------------------------------------
+
+class BusCaller:
+    """Calls the AT-SPI objects of a program on the accessibility bus with arguments exactly as
+    given, where the AT-SPI bindings would check and convert them first, and with a deadline on
+    every call."""
+
+    def __init__(self, application):
+        from gi.repository import Gio, GLib
+        self._gio, self._glib = Gio, GLib
+        session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+        address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
+                                    None, GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE,
+                                    int(COMMAND_TIMEOUT * 1000), None).unpack()[0]
+        self.connection = Gio.DBusConnection.new_for_address_sync(
+            address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+            | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+        self.bus_name = application.app.bus_name
+
+    def close(self):
+        self.connection.close_sync(None)
+
+    def call(self, accessible, interface, method, signature, arguments, timeout):
+        """Returns the reply's values, or the D-Bus error the program answered with as a string.
+        Raises Timeout when no answer comes within `timeout` seconds, and RuntimeError when the
+        program left the bus instead of answering."""
+        Gio = self._gio
+        value = self._glib.Variant(f"({signature})", tuple(arguments))
+        try:
+            reply = self.connection.call_sync(self.bus_name, accessible.path,
+                                              "org.a11y.atspi." + interface, method, value, None,
+                                              Gio.DBusCallFlags.NONE, int(timeout * 1000), None)
+        except self._glib.Error as error:
+            if error.matches(Gio.io_error_quark(), Gio.IOErrorEnum.TIMED_OUT):
+                raise Timeout(f"no answer to {interface}.{method}{tuple(arguments)!r:.200}"
+                              f" within {timeout:.0f} s") from None
+            if "NoReply" in error.message or "ServiceUnknown" in error.message:
+                raise RuntimeError(f"{interface}.{method}{tuple(arguments)!r:.200}: "
+                                   f"{error.message}") from None
+            return error.message
+        return reply.unpack()

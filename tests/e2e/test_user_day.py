@@ -9,6 +9,8 @@ which is the one that has the AT-SPI bindings.
 """
 
 import os
+import random
+import re
 import signal
 import subprocess
 import sys
@@ -857,6 +859,183 @@ class ScreenReaderTest(VexaTestCase):
 
         DESKTOP.key("ctrl+q")
         self.assertEqual(vexa.wait_exit(), 0, vexa.output())
+
+
+class AssistiveTechnologyTest(VexaTestCase):
+    """Assistive technology as any client on the accessibility bus can call it (a screen reader,
+    a testing tool, a buggy script): random calls of the Text and EditableText interfaces on
+    every text, with odd, negative and huge offsets and lengths."""
+
+    SEED = 29
+    CALLS = 10000
+    # An answer within this is an answer; none in it, the program has stopped answering. A
+    # keystroke's work in the Formula text at its bounds takes 0.6 s on a busy machine.
+    CALL_TIMEOUT = 5.0
+    RUN_LIMIT_SECONDS = 200
+    INT_MIN, INT_MAX = -2 ** 31, 2 ** 31 - 1
+    UINT_MAX = 2 ** 32 - 1
+    FIELD_TEXT = re.compile(r"(\.[0-9]{0,4})?")
+    # Texts sent for insertion: numbers as the fields take them and refuse them, prose, breaks,
+    # a cluster past the Formula text's bound, and a stretch with no break past it.
+    TEXTS = ["", "5", ".86", "0,86", "٫٣", "０．８６", "-1", "x", " ", "\n", "a b", "e\u0301",
+             "\u0301" * 70, "x" * 9000, "word " * 50, "\ud7ff\ue000", "line\nline\n" * 20]
+
+    def setUp(self):
+        super().setUp()
+        signal.alarm(self.RUN_LIMIT_SECONDS)
+
+    def test_the_calls_that_crashed_or_froze_vexa(self):
+        calculator = self.start_calculator()
+        self.type_into(FIELD_A, ".86")
+        self.wait_text(FIELD_A, ".86")
+        DESKTOP.key("F1")
+        formula = find_one(self.vexa.wait_shown(FORMULA),
+                           role_named("text", "Explanation of the formula"), "Formula text")
+        calculator = self.vexa.window(CALCULATOR)
+        caption = self.vexa.control(calculator, "label", FIELD_A)
+        bus = harness.BusCaller(self.vexa.application())
+        self.addCleanup(bus.close)
+
+        def call(accessible, interface, method, signature, *arguments):
+            return bus.call(accessible, interface, method, signature, arguments, self.CALL_TIMEOUT)
+
+        # A caption's text was edited by Qt's bridge itself: a crash, and 9 s and more padding.
+        call(caption, "EditableText", "DeleteText", "ii", 1, -100000)
+        call(caption, "EditableText", "InsertText", "isi", 300000000, "x", 1)
+        self.assertEqual(text_of(caption), FIELD_A)
+        # A huge range's extents: every offset visited, no answer for minutes. A field's whole
+        # range is where it is drawn.
+        field = self.field(FIELD_A)
+        self.assertEqual(call(field, "Text", "GetRangeExtents", "iiu", 0, self.INT_MAX, 0),
+                         call(field, "Text", "GetRangeExtents", "iiu", 0, 3, 0))
+        # An inserted text is what was sent, not padded to the length stated beside it.
+        before = text_of(formula)
+        call(formula, "EditableText", "InsertText", "isi", 0, "ab", 40)
+        self.assertEqual(text_of(formula), "ab" + before)
+        # A selection ending at INT_MIN left the caret there, and the next typed digit was lost.
+        call(field, "Text", "AddSelection", "ii", 1, self.INT_MIN)
+        self.assertEqual(call(field, "Text", "SetCaretOffset", "i", self.INT_MAX), (True,))
+        self.assertEqual(field.queryText().caretOffset, 3)
+        DESKTOP.click(self.free_point_of(calculator))
+        wait_for(lambda: has_state(self.field(FIELD_A), "FOCUSED"), "A to have the focus back")
+        DESKTOP.type("5")
+        self.wait_text(FIELD_A, ".865")
+        # Bounded ranges: none, as Qt's bridge means to answer and never did.
+        self.assertEqual(call(field, "Text", "GetBoundedRanges", "iiiiuuu", 0, 0, 2000, 2000,
+                              0, 0, 0), ([],))
+        # Calls short of their arguments made the bridge read past them, and crash.
+        for accessible, interface, method in ((field, "Text", "GetText"),
+                                              (caption, "Accessible", "GetChildAtIndex")):
+            self.assertIn("InvalidArgs", call(accessible, interface, method, ""))
+        self.assertEqual(text_of(self.field(FIELD_A)), ".865")
+
+    def test_random_calls_never_crash_freeze_or_change_a_number(self):
+        calculator = self.start_calculator()
+        self.type_into(FIELD_A, ".86")
+        self.type_into(FIELD_B, ".40")
+        DESKTOP.key("Return")
+        wait_for(lambda: text_of(self.field(RESULT)) == ".587", "the result")
+        DESKTOP.key("F1")
+        formula = self.vexa.wait_shown(FORMULA)
+        calculator = self.vexa.window(CALCULATOR)
+        objects = {
+            "A": self.field(FIELD_A), "B": self.field(FIELD_B), "result": self.field(RESULT),
+            "Formula": find_one(formula, role_named("text", "Explanation of the formula"),
+                                "Formula text"),
+        }
+        for name in (FIELD_A, FIELD_B, RESULT):
+            objects["caption " + name] = self.vexa.control(calculator, "label", name)
+        fixed = {name: text_of(objects[name]) for name in objects
+                 if name == "result" or name.startswith("caption")}
+        bus = harness.BusCaller(self.vexa.application())
+        self.addCleanup(bus.close)
+
+        rng = random.Random(self.SEED)
+        counts = {name: len(text_of(accessible)) for name, accessible in objects.items()}
+
+        def offset(name):
+            count = counts[name]
+            return rng.choice([self.INT_MIN, self.INT_MIN + 1, -100000, -2, -1, 0, 1, count - 1,
+                               count, count + 1, rng.randint(0, max(count, 0)), 300000000,
+                               2067829206, self.INT_MAX - 1, self.INT_MAX])
+
+        def kind():  # coordinate or boundary types, known and not
+            return rng.choice([0, 1, 2, 3, 4, 5, 6, 7, 100, self.UINT_MAX])
+
+        def text():
+            return rng.choice(self.TEXTS)
+
+        calls = [
+            ("Text", "GetText", "ii", lambda n: [offset(n), offset(n)]),
+            ("Text", "GetTextAtOffset", "iu", lambda n: [offset(n), kind()]),
+            ("Text", "GetTextBeforeOffset", "iu", lambda n: [offset(n), kind()]),
+            ("Text", "GetTextAfterOffset", "iu", lambda n: [offset(n), kind()]),
+            ("Text", "GetCharacterExtents", "iu", lambda n: [offset(n), kind()]),
+            ("Text", "GetRangeExtents", "iiu", lambda n: [offset(n), offset(n), kind()]),
+            ("Text", "GetOffsetAtPoint", "iiu", lambda n: [offset(n), offset(n), kind()]),
+            ("Text", "GetBoundedRanges", "iiiiuuu",
+             lambda n: [offset(n), offset(n), offset(n), offset(n), kind(), kind(), kind()]),
+            ("Text", "GetAttributeRun", "ib", lambda n: [offset(n), rng.random() < 0.5]),
+            ("Text", "AddSelection", "ii", lambda n: [offset(n), offset(n)]),
+            ("Text", "SetSelection", "iii", lambda n: [offset(n), offset(n), offset(n)]),
+            ("Text", "RemoveSelection", "i", lambda n: [offset(n)]),
+            ("Text", "SetCaretOffset", "i", lambda n: [offset(n)]),
+            ("EditableText", "InsertText", "isi", lambda n: [offset(n), text(), offset(n)]),
+            ("EditableText", "DeleteText", "ii", lambda n: [offset(n), offset(n)]),
+            ("EditableText", "SetTextContents", "s", lambda n: [text()]),
+            ("EditableText", "CopyText", "ii", lambda n: [offset(n), offset(n)]),
+            ("EditableText", "CutText", "ii", lambda n: [offset(n), offset(n)]),
+            ("EditableText", "PasteText", "i", lambda n: [offset(n)]),
+        ]
+
+        texts = {name: text_of(accessible) for name, accessible in objects.items()}
+        changes = 0
+
+        def check(name):
+            nonlocal changes
+            held = text_of(objects[name])
+            changes += held != texts[name]
+            texts[name] = held
+            counts[name] = len(held)
+            if name in fixed:
+                self.assertEqual(held, fixed[name], f"{name} changed")
+            elif name in ("A", "B"):
+                self.assertTrue(self.FIELD_TEXT.fullmatch(held), f"{name} holds {held!r}")
+            else:
+                self.assert_within_formula_bounds(held)
+
+        worst = (0.0, None)
+        started = time.monotonic()
+        for number in range(self.CALLS):
+            name = rng.choice(list(objects))
+            interface, method, signature, arguments = rng.choice(calls)
+            sent = arguments(name)
+            began = time.monotonic()
+            try:
+                bus.call(objects[name], interface, method, signature, sent, self.CALL_TIMEOUT)
+            except (harness.Timeout, RuntimeError) as error:
+                self.fail(f"call {number} on {name}: {error}")
+            took = time.monotonic() - began
+            worst = max(worst, (took, f"{name} {interface}.{method}{tuple(sent)!r:.120}"))
+            if interface == "EditableText" or number % 100 == 0:
+                check(name)
+        for name in objects:
+            check(name)
+        sys.stderr.write(f"\n{self.CALLS} calls in {time.monotonic() - started:.1f} s, {changes}"
+                         f" of them seen to change a text; the slowest took"
+                         f" {worst[0] * 1000:.0f} ms: {worst[1]}\n")
+
+    def assert_within_formula_bounds(self, held):
+        """The Formula text's bounds, as far as they can be told without its line breaker: no
+        break falls inside a run of letters, digits, points and commas."""
+        self.assertLessEqual(len(held), 512 * 1024)
+        paragraphs = held.split("\n")
+        self.assertLessEqual(len(paragraphs), 64 * 1024)
+        self.assertLessEqual(max(map(len, paragraphs)), 64 * 1024)
+        unbroken = max((len(run) for run in re.findall(r"[A-Za-z0-9.,]+", held)), default=0)
+        self.assertLessEqual(unbroken, 8 * 1024)
+        marks = max((len(run) for run in re.findall(r"[\u0300-\u036f]+", held)), default=0)
+        self.assertLess(marks, 64)
 
 
 class EndingTest(VexaTestCase):
