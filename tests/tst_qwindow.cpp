@@ -468,9 +468,10 @@ void QwindowTest::editsStayWithinTheDocumentBound_data() {
                                   .left(TextArea::MaxLineLength);
     QTest::newRow("a paragraph typed one character past the longest")
         << QList<Step>{{"paste", paragraph}, {"type", "x"}} << paragraph;
-    // Latin and Hebrew letters in turn lay out slowest, each letter a run of its own: as the
-    // issue reported them, in paragraphs of 64 Ki with a blank every 8 Ki, and at the bounds.
-    const QString bothWays = QStringLiteral("aא");
+    // Latin and Hebrew letters in turn lay out slowest, each letter a run of its own: as once
+    // reported to freeze the window, in paragraphs of 64 Ki with a blank every 8 Ki, and at the
+    // bounds.
+    const QString bothWays = QStringLiteral("a\u05D0");
     const QString reported =
         QStringList(8, (bothWays.repeated(4096).left(8191) + u' ').repeated(8).left(65535))
             .join(u'\n');

@@ -13,7 +13,7 @@ namespace vexa::toolkit {
 // With Tab set to move the focus, Tab never types a tab character, even when no other control
 // can take the focus (Qt would insert one then).
 //
-// Only whole paragraphs are laid out, and what one costs grows with its length times the longest
+// Each paragraph is laid out whole, and what one costs grows with its length times the longest
 // stretch it cannot break a line in, divided by the characters a line holds: a line that cannot
 // hold a stretch is first filled with the whole rest of it before it is broken anywhere. Letters
 // of two directions in turn cost most, each letter a run of its own, and the narrowest window
