@@ -37,9 +37,9 @@ QString paragraphsOf(const QString& unit, qsizetype paragraph = TextArea::MaxLin
     return QStringList(count, one).join(u'\n');
 }
 
-// Stretches as long as a stretch may be without a chance to break a line, ended by a blank.
+// Stretches as long as a stretch may be without a chance to break a line, each ended by a blank.
 QString stretchOf(const QString& unit) {
-    return unit.repeated(TextArea::MaxUnbroken / unit.size() + 1).left(TextArea::MaxUnbroken - 1) +
+    return unit.repeated(TextArea::MaxUnbroken / unit.size() + 1).left(TextArea::MaxUnbroken) +
            u' ';
 }
 
@@ -70,6 +70,7 @@ std::vector<Shape> worstShapes() {
          paragraphsOf(QStringLiteral("\u6587\u5B57"))},
         {"emoji sequences", paragraphsOf(emoji)},
         {"tabs", paragraphsOf(QStringLiteral("a\t"))},
+        {"long runs of blanks", paragraphsOf(u'a' + QString(1023, u' '))},
         {"as many short lines as allowed", paragraphsOf(QStringLiteral("note"), 7)},
         {"prose, paragraphs of 1,000", paragraphsOf(words, 1000)},
         {"prose, the longest paragraphs", paragraphsOf(words)},
