@@ -15,15 +15,15 @@ namespace vexa::toolkit {
 //
 // Each paragraph is laid out whole, and what one costs grows with its length times the longest
 // stretch it cannot break a line in, divided by the characters a line holds: a line that cannot
-// hold a stretch is first filled with the whole rest of it before it is broken anywhere. Letters
-// of two directions in turn cost most, each letter a run of its own, and the narrowest window
-// most, three letters a line. The bounds keep the slowest paragraph at the narrowest width within
-// about a fifth of a second of processor time, so that an edit that lays out several at once
-// (a paste, a drop, an undo of everything) answers within a second on a busy 2-core machine
-// (bench/formula_text searches for the worst documents and prints the figures). Every edit is
-// judged before it is made, whether typed, pasted, dropped or deleted: one that would go past a
-// bound is refused with the bell and changes nothing. Undo and redo only return to texts that
-// were taken.
+// hold a stretch is first filled with the whole rest of it before it is broken anywhere. Letters of
+// two directions in turn cost most, each letter a run of its own, and the narrowest window most,
+// three letters a line. The bounds keep the slowest paragraph at the narrowest width within about a
+// tenth of a second of processor time, and an edit that lays out several at once (a paste, a drop,
+// an undo of everything) within about half a second (bench/formula_text searches for the worst
+// documents and prints the figures). Blanks that end a stretch do not count: they hang past the end
+// of a line and are never broken. Every edit is judged before it is made, whether typed, pasted,
+// dropped or deleted: one that would go past a bound is refused with the bell and changes nothing.
+// Undo and redo only return to texts that were taken.
 class TextArea : public QPlainTextEdit {
     Q_OBJECT
 
