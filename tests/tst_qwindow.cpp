@@ -462,10 +462,38 @@ void QwindowTest::editsStayWithinTheDocumentBound_data() {
         << cluster + u'b';
     const QString apart = longest + u' ' + longest;
     const QString atTheBlank = QString::number(longest.size());
+    // Blanks hang past the end of a line instead of being broken: a long run of them is taken.
+    const QString blanks = QStringLiteral("indented") + QString(4 * TextArea::MaxUnbroken, u' ');
+    QTest::newRow("a stretch ended by many blanks")
+        << QList<Step>{{"paste", blanks}, {"type", "x"}} << blanks + u'x';
+    QTest::newRow("a stretch glued by no-break spaces past the bound")
+        << QList<Step>{{"paste", longest}, {"paste", QString(QChar::Nbsp)}, {"paste", longest}}
+        << longest + u' '; // the plain text reads a no-break space as a blank
     QTest::newRow("deleting what keeps two long stretches apart")
         << QList<Step>{{"paste", apart}, {"backspace", atTheBlank}} << apart;
     QTest::newRow("deleting inside a long stretch")
         << QList<Step>{{"paste", apart}, {"backspace", "1"}} << apart.chopped(2) + u'x';
+    const QString paragraph = QStringLiteral("Words of a paragraph. ")
+                                  .repeated(TextArea::MaxLineLength)
+                                  .left(TextArea::MaxLineLength);
+    QTest::newRow("a paragraph typed one character past the longest")
+        << QList<Step>{{"paste", paragraph}, {"type", "x"}} << paragraph;
+    // Latin and Hebrew letters in turn lay out slowest, each letter a run of its own: as once
+    // reported to freeze the window, in paragraphs of 64 Ki with a blank every 8 Ki, and at the
+    // bounds.
+    const QString bothWays = QStringLiteral("a\u05D0");
+    const QString reported =
+        QStringList(8, (bothWays.repeated(4096).left(8191) + u' ').repeated(8).left(65535))
+            .join(u'\n');
+    const QString atTheBounds =
+        QStringList(TextArea::MaxCharacters / TextArea::MaxLineLength - 1,
+                    (bothWays.repeated(TextArea::MaxUnbroken).left(TextArea::MaxUnbroken) + u' ')
+                        .repeated(TextArea::MaxLineLength / (TextArea::MaxUnbroken + 1)))
+            .join(u'\n');
+    QTest::newRow("the reported document of both directions")
+        << QList<Step>{{"paste", reported}} << QString();
+    QTest::newRow("both directions at the bounds")
+        << QList<Step>{{"paste", atTheBounds}} << atTheBounds;
     QTest::newRow("undo of a refused edit")
         << QList<Step>{{"paste", "note"}, {"paste", unbroken}, {"undo", {}}} << QString();
     QTest::newRow("undo and redo around a refused edit")

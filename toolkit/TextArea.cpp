@@ -29,13 +29,22 @@ bool endsParagraph(QChar c) {
            c == u'\uFDD1';
 }
 
+// Blanks that end a line's stretch hang past the end of the line in Qt's layout, so they never
+// have to be broken and cost next to nothing: only the rest of the stretch counts.
+bool hangs(QChar c) {
+    return c.isSpace() && c.decompositionTag() != QChar::NoBreak;
+}
+
 // The longest stretch of a text between two boundaries of a kind.
 qsizetype longestBetween(QTextBoundaryFinder::BoundaryType kind, QStringView text) {
     QTextBoundaryFinder finder(kind, text.data(), text.size());
     qsizetype longest = 0;
     qsizetype previous = 0;
     for (qsizetype at = finder.toNextBoundary(); at != -1; at = finder.toNextBoundary()) {
-        longest = std::max(longest, at - previous);
+        qsizetype end = at;
+        while (kind == QTextBoundaryFinder::Line && end > previous && hangs(text.at(end - 1)))
+            --end;
+        longest = std::max(longest, end - previous);
         previous = at;
     }
     return longest;

@@ -15,22 +15,26 @@ namespace vexa::toolkit {
 // With Tab set to move the focus, Tab never types a tab character, even when no other control
 // can take the focus (Qt would insert one then).
 //
-// What a paragraph costs to lay out grows with its length, and much faster with the length of
-// each stretch it cannot break a line in and of each cluster of combining characters. The
-// document is kept within bounds under which any edit answers within about a second on a
-// 2-core machine (bench/formula_text prints the figures). Every edit is judged before it is
-// made, whether typed, pasted, dropped, deleted, from an input method or dragged out as a move:
-// one that would go past a bound is refused with the bell and changes nothing. Undo and redo
-// only return to texts that were taken.
+// Each paragraph is laid out whole, and what one costs grows with its length times the longest
+// stretch it cannot break a line in, divided by the characters a line holds: a line that cannot
+// hold a stretch is first filled with the whole rest of it before it is broken anywhere. Letters of
+// two directions in turn cost most, each letter a run of its own, and the narrowest window most,
+// three letters a line. The bounds keep the slowest paragraph at the narrowest width within about a
+// tenth of a second of processor time, and an edit that lays out several at once (a paste, a drop,
+// an undo of everything) within about half a second (bench/formula_text searches for the worst
+// documents and prints the figures). Blanks that end a stretch do not count: they hang past the end
+// of a line and are never broken. Every edit is judged before it is made, whether typed, pasted,
+// dropped, deleted, from an input method or dragged out as a move: one that would go past a bound
+// is refused with the bell and changes nothing. Undo and redo only return to texts that were taken.
 class TextArea : public JudgedDrops<QPlainTextEdit> {
     Q_OBJECT
 
 public:
     static constexpr qsizetype MaxCharacters = 512 * 1024;
     static constexpr qsizetype MaxLines = 64 * 1024;
-    static constexpr qsizetype MaxLineLength = 64 * 1024;
-    static constexpr qsizetype MaxUnbroken = 8 * 1024; // characters between line-break chances
-    static constexpr qsizetype MaxCluster = 64;        // characters of one grapheme cluster
+    static constexpr qsizetype MaxLineLength = 8 * 1024;
+    static constexpr qsizetype MaxUnbroken = 128; // characters between line-break chances
+    static constexpr qsizetype MaxCluster = 32;   // characters of one grapheme cluster
 
     using JudgedDrops::JudgedDrops;
 
