@@ -1,5 +1,6 @@
 #include "toolkit/AnchoredLayout.h"
 #include "toolkit/MessageBox.h"
+#include "toolkit/Style.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -7,6 +8,8 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QSpacerItem>
+#include <QStyleFactory>
+#include <QStyleOption>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -14,6 +17,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <memory>
 
 // The toolkit's pieces on their own, apart from the program's windows.
 class ToolkitTest : public QObject {
@@ -26,6 +30,8 @@ private slots:
     // Also run at the screen scales 1.5 and 2 (see CMakeLists.txt).
     void messageKeepsNumbersWhole_data();
     void messageKeepsNumbersWhole();
+
+    void menuBarArrowIsQtsOwnReadOnceWhenDrawn();
 
 private:
     const QFont systemFont = QApplication::font();
@@ -121,6 +127,37 @@ void ToolkitTest::messageKeepsNumbersWhole() {
                              [&number](const QString& line) { return line.contains(number); }),
                  qPrintable(number + u" split: "_qs + lines.join(u'|')));
     }
+}
+
+void ToolkitTest::menuBarArrowIsQtsOwnReadOnceWhenDrawn() {
+    const std::unique_ptr<QStyle> qts(QStyleFactory::create(QStringLiteral("fusion")));
+    const vexa::toolkit::Style style(QStyleFactory::create(QStringLiteral("fusion")));
+    const QIcon own = qts->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton);
+    const QIcon arrow = style.standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton);
+    // Every bar gets the same icon, and so what it has read.
+    QCOMPARE(style.standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton).cacheKey(),
+             arrow.cacheKey());
+    QCOMPARE(arrow.availableSizes(), own.availableSizes());
+    for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active}) {
+        for (const int size : {8, 12, 16, 24, 32, 48}) {
+            const QString where = QStringLiteral("mode %1, %2 px").arg(mode).arg(size);
+            QCOMPARE(arrow.actualSize({size, size}, mode), own.actualSize({size, size}, mode));
+            for (const qreal ratio : {1.0, 2.0}) {
+                const QImage drawn = arrow.pixmap({size, size}, ratio, mode).toImage();
+                QVERIFY2(drawn == own.pixmap({size, size}, ratio, mode).toImage(),
+                         qPrintable(where + QStringLiteral(" at %1x").arg(ratio)));
+            }
+        }
+    }
+    // Right to left Qt's own arrow, which points the other way, is kept.
+    QStyleOption option;
+    option.direction = Qt::RightToLeft;
+    QCOMPARE(style.standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, &option)
+                 .pixmap(16)
+                 .toImage(),
+             qts->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, &option)
+                 .pixmap(16)
+                 .toImage());
 }
 
 QTEST_MAIN(ToolkitTest)

@@ -2,6 +2,7 @@
 
 #include "toolkit/Accessibility.h"
 #include "toolkit/MenuBar.h"
+#include "toolkit/Style.h"
 
 #include <QScopedValueRollback>
 #include <QStyle>
@@ -23,6 +24,7 @@ bool isDark(const QColor& colour) {
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     installAccessibleInterfaces();
+    setStyle(new Style(style()));
     fitScheme();
 }
 

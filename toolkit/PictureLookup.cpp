@@ -32,12 +32,21 @@ void setResourceDirectories(const QStringList& directories) {
     overriddenDirectories() = directories;
 }
 
+void readAsNamed(QImageReader& reader) {
+    const QByteArray format = QFileInfo(reader.fileName()).suffix().toLower().toLatin1();
+    if (format.isEmpty())
+        return;
+    reader.setFormat(format);
+    reader.setAutoDetectImageFormat(false);
+}
+
 std::optional<QPixmap> findPicture(const QString& fileName, QSize shownAt, qreal devicePixelRatio) {
     for (const QString& directory : resourceDirectories()) {
         const QFileInfo file(QDir(directory), fileName);
         if (!file.isFile())
             continue;
         QImageReader reader(file.absoluteFilePath());
+        readAsNamed(reader);
         const QSize pixels = (QSizeF(shownAt) * devicePixelRatio).toSize();
         if (const QSize stored = reader.size();
             pixels.isValid() && stored.isValid() &&

@@ -6,7 +6,16 @@
 #include <QStringList>
 #include <optional>
 
+class QImageReader;
+
 namespace vexa::toolkit {
+
+// Has the reader decode its file as the format the file's name gives ("Vexa64.jpg": JPEG). Left
+// to guess, Qt offers the file to every image plugin installed, loading each, before it falls
+// back to its own decoders; named, it loads the one decoder it needs, or none for a PNG. A file
+// whose content is of another format is then undecodable; a name without a suffix is left to
+// Qt's guess.
+void readAsNamed(QImageReader& reader);
 
 // The folders that hold the resource files coming with the application, in search order: next
 // to the executable, then where an install puts them. Never the current directory.
