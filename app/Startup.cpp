@@ -6,7 +6,6 @@
 #include "version/Version.h"
 
 #include <QGuiApplication>
-#include <QIcon>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -53,7 +52,7 @@ std::unique_ptr<Vexa> createApplication(int argc, char** argv, const MenuFactory
                                 QString::fromUtf8(version::PackageInfo));
     // Ties the windows to the installed desktop entry and its icon (Linux desktops, Wayland).
     QGuiApplication::setDesktopFileName(QString::fromUtf8(version::AppId));
-    QGuiApplication::setWindowIcon(QIcon::fromTheme(QString::fromUtf8(version::AppId)));
+    application->setWindowIconAfterFirstFrame(QString::fromUtf8(version::AppId));
     application->setMenuBar(menu ? menu() : std::make_unique<Menu>());
     return application;
 }

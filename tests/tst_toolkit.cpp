@@ -1,15 +1,21 @@
 #include "toolkit/AnchoredLayout.h"
 #include "toolkit/MessageBox.h"
+#include "toolkit/PictureLookup.h"
 #include "toolkit/Style.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QIcon>
 #include <QLabel>
 #include <QMessageBox>
 #include <QSpacerItem>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -32,6 +38,8 @@ private slots:
     void messageKeepsNumbersWhole();
 
     void menuBarArrowIsQtsOwnReadOnceWhenDrawn();
+    void applicationIconInTheSizesAWindowShows_data();
+    void applicationIconInTheSizesAWindowShows();
 
 private:
     const QFont systemFont = QApplication::font();
@@ -158,6 +166,67 @@ void ToolkitTest::menuBarArrowIsQtsOwnReadOnceWhenDrawn() {
              qts->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, &option)
                  .pixmap(16)
                  .toImage());
+}
+
+namespace {
+
+// Sets an environment variable, or unsets it for a null value, until the end of the scope.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const QByteArray& value)
+        : name_(name), had_(qEnvironmentVariableIsSet(name)), before_(qgetenv(name)) {
+        set(value);
+    }
+    ~ScopedEnvironment() { set(had_ ? before_ : QByteArray()); }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    void set(const QByteArray& value) {
+        if (value.isNull())
+            qunsetenv(name_);
+        else
+            qputenv(name_, value);
+    }
+    const char* name_;
+    bool had_;
+    QByteArray before_;
+};
+
+void writePng(const QString& path, int size) {
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(Qt::darkCyan);
+    QVERIFY(image.save(path, "PNG"));
+}
+
+} // namespace
+
+void ToolkitTest::applicationIconInTheSizesAWindowShows_data() {
+    QTest::addColumn<QList<int>>("installed");
+    QTest::addColumn<QList<QSize>>("read");
+    const QList<int> hicolor = {16, 32, 48, 64, 128, 256};
+    QTest::newRow("as the package installs it")
+        << hicolor << QList<QSize>({{16, 16}, {32, 32}, {48, 48}});
+    QTest::newRow("large sizes only") << QList<int>({64, 128, 256}) << QList<QSize>();
+    QTest::newRow("some sizes") << QList<int>({32, 256}) << QList<QSize>({{32, 32}});
+    QTest::newRow("not installed (the build tree)") << QList<int>() << QList<QSize>();
+}
+
+void ToolkitTest::applicationIconInTheSizesAWindowShows() {
+    QFETCH(QList<int>, installed);
+    QFETCH(QList<QSize>, read);
+    QTemporaryDir data;
+    for (const int size : installed)
+        writePng(
+            data.filePath(QStringLiteral("icons/hicolor/%1x%1/apps/test.vexa.Icon.png").arg(size)),
+            size);
+    const ScopedEnvironment home("XDG_DATA_HOME", data.path().toLocal8Bit());
+    const ScopedEnvironment system("XDG_DATA_DIRS", data.filePath("none").toLocal8Bit());
+    const QIcon icon =
+        vexa::toolkit::findApplicationIcon(QStringLiteral("test.vexa.Icon"), {16, 32, 48});
+    QCOMPARE(icon.isNull(), read.isEmpty());
+    QCOMPARE(icon.availableSizes(), read);
 }
 
 QTEST_MAIN(ToolkitTest)

@@ -76,6 +76,28 @@ void Application::setMenuBar(std::unique_ptr<MenuBar> menuBar) {
                 &MenuBar::updateEnabling);
 }
 
+void Application::setWindowIconAfterFirstFrame(const QString& iconName) {
+    windowIconName_ = iconName;
+    installEventFilter(this);
+}
+
+bool Application::eventFilter(QObject* watched, QEvent* event) {
+    // An expose event is answered with the window's frame; what is queued now comes after it.
+    if (event->type() == QEvent::Expose && watched->isWindowType() &&
+        static_cast<QWindow*>(watched)->isExposed()) {
+        removeEventFilter(this);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (const QIcon icon = findApplicationIcon(windowIconName_, {16, 32, 48});
+                    !icon.isNull())
+                    setWindowIcon(icon);
+            },
+            Qt::QueuedConnection);
+    }
+    return QApplication::eventFilter(watched, event);
+}
+
 const QPixmap* Application::cachedPicture(const QString& fileName, QSize shownAt) {
     Application* application = current();
     if (!application)
