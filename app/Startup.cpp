@@ -3,6 +3,7 @@
 #include "app/FileTypes.h"
 #include "app/Vexa.h"
 #include "menus/Menu.h"
+#include "toolkit/SessionBus.h"
 #include "version/Version.h"
 
 #include <QGuiApplication>
@@ -43,6 +44,7 @@ std::unique_ptr<Vexa> createApplication(int argc, char** argv, const MenuFactory
     static char* programOnly[2];
     programOnlyCount = argc > 0 ? 1 : 0;
     programOnly[0] = argc > 0 ? argv[0] : nullptr;
+    toolkit::leaveOutBusThatCannotLast();
     qtMessageHandler = qInstallMessageHandler(reportNoDisplay);
     auto application = std::make_unique<Vexa>(programOnlyCount, programOnly);
     qInstallMessageHandler(qtMessageHandler);

@@ -1,6 +1,7 @@
 #include "toolkit/AnchoredLayout.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/PictureLookup.h"
+#include "toolkit/SessionBus.h"
 #include "toolkit/Style.h"
 
 #include <QAbstractButton>
@@ -40,6 +41,8 @@ private slots:
     void menuBarArrowIsQtsOwnReadOnceWhenDrawn();
     void applicationIconInTheSizesAWindowShows_data();
     void applicationIconInTheSizesAWindowShows();
+    void busStartLeftOutOnlyWhereItCannotLast_data();
+    void busStartLeftOutOnlyWhereItCannotLast();
 
 private:
     const QFont systemFont = QApplication::font();
@@ -227,6 +230,54 @@ void ToolkitTest::applicationIconInTheSizesAWindowShows() {
         vexa::toolkit::findApplicationIcon(QStringLiteral("test.vexa.Icon"), {16, 32, 48});
     QCOMPARE(icon.isNull(), read.isEmpty());
     QCOMPARE(icon.availableSizes(), read);
+}
+
+void ToolkitTest::busStartLeftOutOnlyWhereItCannotLast_data() {
+    QTest::addColumn<QString>("home");
+    QTest::addColumn<QByteArray>("address");
+    QTest::addColumn<bool>("runtimeBus");
+    QTest::addColumn<QByteArray>("addressAfter");
+    const QByteArray none;
+    const QByteArray off("disabled:");
+    QTest::newRow("home a folder") << "folder" << none << false << none;
+    QTest::newRow("home with the bus folder") << "bus folder" << none << false << none;
+    QTest::newRow("home missing") << "missing" << none << false << off;
+    QTest::newRow("home a file") << "file" << none << false << off;
+    QTest::newRow("home a folder whose .dbus is a file") << "dbus file" << none << false << off;
+    QTest::newRow("no home") << "unset" << none << false << none;
+    QTest::newRow("home a file, address given")
+        << "file" << QByteArray("unix:path=/run/user/1000/bus") << false
+        << QByteArray("unix:path=/run/user/1000/bus");
+    QTest::newRow("home a file, bus in the runtime folder") << "file" << none << true << none;
+}
+
+void ToolkitTest::busStartLeftOutOnlyWhereItCannotLast() {
+    QFETCH(QString, home);
+    QFETCH(QByteArray, address);
+    QFETCH(bool, runtimeBus);
+    QFETCH(QByteArray, addressAfter);
+    QTemporaryDir scratch;
+    const QString folder = scratch.filePath("home");
+    const QString runtime = scratch.filePath("runtime");
+    QVERIFY(QDir().mkpath(runtime));
+    if (runtimeBus)
+        QVERIFY(QFile(runtime + "/bus").open(QIODevice::WriteOnly));
+    if (home == "folder")
+        QVERIFY(QDir().mkpath(folder));
+    else if (home == "bus folder")
+        QVERIFY(QDir().mkpath(folder + "/.dbus/session-bus"));
+    else if (home == "file")
+        QVERIFY(QFile(folder).open(QIODevice::WriteOnly));
+    else if (home == "dbus file")
+        QVERIFY(QDir().mkpath(folder) && QFile(folder + "/.dbus").open(QIODevice::WriteOnly));
+
+    const ScopedEnvironment homeVariable("HOME",
+                                         home == "unset" ? QByteArray() : folder.toLocal8Bit());
+    const ScopedEnvironment runtimeVariable("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+    const ScopedEnvironment addressVariable("DBUS_SESSION_BUS_ADDRESS", address);
+    vexa::toolkit::leaveOutBusThatCannotLast();
+    QCOMPARE(qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"), !addressAfter.isNull());
+    QCOMPARE(qgetenv("DBUS_SESSION_BUS_ADDRESS"), addressAfter);
 }
 
 QTEST_MAIN(ToolkitTest)
