@@ -217,6 +217,9 @@ void ToolkitTest::applicationIconInTheSizesAWindowShows_data() {
 }
 
 void ToolkitTest::applicationIconInTheSizesAWindowShows() {
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+    QSKIP("the icon is looked up in the freedesktop data folders, which this system lacks");
+#endif
     QFETCH(QList<int>, installed);
     QFETCH(QList<QSize>, read);
     QTemporaryDir data;

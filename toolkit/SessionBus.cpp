@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFileInfo>
-#include <QStringList>
 #include <QtGlobal>
 
 namespace vexa::toolkit {
