@@ -3,10 +3,10 @@
 #include "app/FileTypes.h"
 #include "app/Vexa.h"
 #include "menus/Menu.h"
+#include "toolkit/SessionBus.h"
 #include "version/Version.h"
 
 #include <QGuiApplication>
-#include <QIcon>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -44,6 +44,7 @@ std::unique_ptr<Vexa> createApplication(int argc, char** argv, const MenuFactory
     static char* programOnly[2];
     programOnlyCount = argc > 0 ? 1 : 0;
     programOnly[0] = argc > 0 ? argv[0] : nullptr;
+    toolkit::leaveOutBusThatCannotLast();
     qtMessageHandler = qInstallMessageHandler(reportNoDisplay);
     auto application = std::make_unique<Vexa>(programOnlyCount, programOnly);
     qInstallMessageHandler(qtMessageHandler);
@@ -53,7 +54,7 @@ std::unique_ptr<Vexa> createApplication(int argc, char** argv, const MenuFactory
                                 QString::fromUtf8(version::PackageInfo));
     // Ties the windows to the installed desktop entry and its icon (Linux desktops, Wayland).
     QGuiApplication::setDesktopFileName(QString::fromUtf8(version::AppId));
-    QGuiApplication::setWindowIcon(QIcon::fromTheme(QString::fromUtf8(version::AppId)));
+    application->setWindowIconAfterFirstFrame(QString::fromUtf8(version::AppId));
     application->setMenuBar(menu ? menu() : std::make_unique<Menu>());
     return application;
 }

@@ -120,6 +120,8 @@ private slots:
     void splashCountsFromItsFirstFrame();
     void splashNeverDrawnStillHandsOver();
 
+    void pictureReadAsItsNameSays_data();
+    void pictureReadAsItsNameSays();
     void pictureFoundOnceAndCached();
     void pictureMissingIsLookedUpAgain();
     void pictureDecodedForTheScreen_data();
@@ -427,6 +429,30 @@ void AboutWndTest::pictureFoundOnceAndCached() {
     QVERIFY(QFile::remove(folder.filePath("Logo.jpg")));
     QCOMPARE(picture.get(), first);
     QCOMPARE(picture.get()->cacheKey(), first->cacheKey());
+}
+
+void AboutWndTest::pictureReadAsItsNameSays_data() {
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("JPEG named .jpg") << "Logo.jpg" << QByteArray("JPG") << true;
+    QTest::newRow("JPEG named .JPEG") << "Logo.JPEG" << QByteArray("JPG") << true;
+    QTest::newRow("PNG named .png") << "Logo.png" << QByteArray("PNG") << true;
+    // Its name says JPEG, and the JPEG decoder alone is asked.
+    QTest::newRow("PNG named .jpg") << "Logo.jpg" << QByteArray("PNG") << false;
+    QTest::newRow("JPEG without a suffix: Qt guesses") << "Logo" << QByteArray("JPG") << true;
+}
+
+void AboutWndTest::pictureReadAsItsNameSays() {
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, format);
+    QFETCH(bool, found);
+    QTemporaryDir folder;
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QVERIFY(image.save(folder.filePath(fileName), format.constData()));
+    vexa::toolkit::setResourceDirectories({folder.path()});
+    QCOMPARE(vexa::toolkit::findPicture(fileName).has_value(), found);
 }
 
 void AboutWndTest::pictureMissingIsLookedUpAgain() {

@@ -7,10 +7,13 @@
 #include "windows/AboutWnd.h"
 #include "windows/LogoPictures.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <cstdio>
 #include <stdexcept>
 
@@ -28,6 +31,7 @@ private slots:
     void failureReportedAndProcessStatusNonZero();
     void faultInASlotReachedByAClickEndsTheProgram_data();
     void faultInASlotReachedByAClickEndsTheProgram();
+    void picturesReadWithTheirFormatNamedAndIconAfterTheFirstFrame();
 
 private:
     char programName[5] = "Vexa";
@@ -180,7 +184,70 @@ int clickIntoAFault(const QString& kind, char* program) {
     return 0;
 }
 
+constexpr char PicturesOption[] = "--read-pictures";
+
+// The child's side: the start-up and the two windows with every picture they draw (the logos,
+// the window icon, the arrow of a menu bar too narrow for its menus); then what it has read and
+// the image plugins it has loaded, from a fresh process that had loaded none before.
+int readPictures(char* program) {
+    char* argv[] = {program, nullptr};
+    const auto application = vexa::createApplication(1, argv);
+    vexa::toolkit::setResourceDirectories({QStringLiteral(VEXA_RESOURCES_DIR)});
+    vexa::AboutWnd* splash = vexa::instance::AboutWnd();
+    std::printf("icon before the first frame: %s\n",
+                QGuiApplication::windowIcon().isNull() ? "none" : "set");
+    if (!QTest::qWaitForWindowExposed(splash) ||
+        !QTest::qWaitFor([] { return !QGuiApplication::windowIcon().isNull(); }))
+        return 1;
+    std::printf("icon sizes:");
+    for (const QSize size : QGuiApplication::windowIcon().availableSizes())
+        std::printf(" %d", size.width());
+    std::printf("\n");
+
+    splash->resize(90, splash->height());
+    auto* arrow = splash->menuBar()->findChild<QToolButton*>();
+    if (!arrow || !QTest::qWaitFor([arrow] { return arrow->isVisible(); }))
+        return 1;
+    std::printf("arrow drawn: %s\n", arrow->grab().toImage().isNull() ? "no" : "yes");
+    if (!QTest::qWaitForWindowExposed(vexa::instance::ControlWnd()))
+        return 1;
+
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return 1;
+    QStringList plugins;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const QString file = QString::fromLocal8Bit(line.mid(line.indexOf('/')));
+        if (line.contains('/') && file.contains(QLatin1String("/imageformats/")) &&
+            !plugins.contains(QFileInfo(file).fileName()))
+            plugins << QFileInfo(file).fileName();
+    }
+    std::printf("image plugins: %s\n", qPrintable(plugins.join(u' ')));
+    return 0;
+}
+
 } // namespace
+
+void StartupTest::picturesReadWithTheirFormatNamedAndIconAfterTheFirstFrame() {
+#ifndef Q_OS_LINUX
+    QSKIP("reads the loaded libraries from /proc");
+#endif
+    QProcess child;
+    // The icons of the source tree, as installed in a data folder.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_DIRS"), QStringLiteral(VEXA_RESOURCES_DIR));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), QStringLiteral(VEXA_RESOURCES_DIR "/none"));
+    child.setProcessEnvironment(environment);
+    child.start(QString::fromLocal8Bit(testProgram), {QString::fromLatin1(PicturesOption)});
+    QVERIFY(child.waitForFinished(60000));
+    const QString output = QString::fromLocal8Bit(child.readAllStandardOutput());
+    QCOMPARE(child.exitCode(), 0);
+    // Only the decoder of the logos' JPEG files was loaded: Qt read PNG files with its own.
+    QCOMPARE(output, QStringLiteral("icon before the first frame: none\n"
+                                    "icon sizes: 16 32 48\n"
+                                    "arrow drawn: yes\n"
+                                    "image plugins: libqjpeg.so\n"));
+}
 
 void StartupTest::faultInASlotReachedByAClickEndsTheProgram_data() {
     QTest::addColumn<QString>("kind");
@@ -211,6 +278,8 @@ int main(int argc, char** argv) {
     testProgram = argv[0];
     if (argc == 3 && qstrcmp(argv[1], FaultOption) == 0)
         return clickIntoAFault(QString::fromLatin1(argv[2]), argv[0]);
+    if (argc == 2 && qstrcmp(argv[1], PicturesOption) == 0)
+        return readPictures(argv[0]);
     StartupTest test;
     return QTest::qExec(&test, argc, argv);
 }

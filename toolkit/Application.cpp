@@ -2,6 +2,7 @@
 
 #include "toolkit/Accessibility.h"
 #include "toolkit/MenuBar.h"
+#include "toolkit/Style.h"
 
 #include <QScopedValueRollback>
 #include <QStyle>
@@ -37,6 +38,7 @@ QPalette settingEveryRole(QPalette palette) {
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     installAccessibleInterfaces();
+    setStyle(new Style(style()));
     fitScheme();
 }
 
@@ -86,6 +88,28 @@ void Application::setMenuBar(std::unique_ptr<MenuBar> menuBar) {
     if (menuBar_)
         connect(this, &QGuiApplication::focusWindowChanged, menuBar_.get(),
                 &MenuBar::updateEnabling);
+}
+
+void Application::setWindowIconAfterFirstFrame(const QString& iconName) {
+    windowIconName_ = iconName;
+    installEventFilter(this);
+}
+
+bool Application::eventFilter(QObject* watched, QEvent* event) {
+    // An expose event is answered with the window's frame; what is queued now comes after it.
+    if (event->type() == QEvent::Expose && watched->isWindowType() &&
+        static_cast<QWindow*>(watched)->isExposed()) {
+        removeEventFilter(this);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (const QIcon icon = findApplicationIcon(windowIconName_, {16, 32, 48});
+                    !icon.isNull())
+                    setWindowIcon(icon);
+            },
+            Qt::QueuedConnection);
+    }
+    return QApplication::eventFilter(watched, event);
 }
 
 const QPixmap* Application::cachedPicture(const QString& fileName, QSize shownAt) {

@@ -48,6 +48,11 @@ public:
     void setMenuBar(std::unique_ptr<MenuBar> menuBar);
     MenuBar* menuBar() const { return menuBar_.get(); }
 
+    // Gives every window the application's icon of that name (findApplicationIcon) once a first
+    // window has drawn its first frame: the window system draws it in the title bar and task
+    // bar, and reading it no longer delays that frame.
+    void setWindowIconAfterFirstFrame(const QString& iconName);
+
     // The picture of that file name among the resource files, in one cache slot per file name
     // (CachedPicture) that the application object holds: every caller gets the same picture
     // until the application ends, before Qt's own graphics go. Null while it cannot be found.
@@ -77,6 +82,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Keeps the desktop's palette where it suits the windows' light bodies, and takes the
@@ -95,6 +101,7 @@ private:
     std::unique_ptr<MenuBar> menuBar_;
     std::map<QString, CachedPicture> pictures_;
     QPalette sharedPalette_;
+    QString windowIconName_; // until the first frame
 };
 
 } // namespace vexa::toolkit

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
+#include <QStandardPaths>
 
 namespace vexa::toolkit {
 namespace {
@@ -32,12 +33,21 @@ void setResourceDirectories(const QStringList& directories) {
     overriddenDirectories() = directories;
 }
 
+void readAsNamed(QImageReader& reader) {
+    const QByteArray format = QFileInfo(reader.fileName()).suffix().toLower().toLatin1();
+    if (format.isEmpty())
+        return;
+    reader.setFormat(format);
+    reader.setAutoDetectImageFormat(false);
+}
+
 std::optional<QPixmap> findPicture(const QString& fileName, QSize shownAt, qreal devicePixelRatio) {
     for (const QString& directory : resourceDirectories()) {
         const QFileInfo file(QDir(directory), fileName);
         if (!file.isFile())
             continue;
         QImageReader reader(file.absoluteFilePath());
+        readAsNamed(reader);
         const QSize pixels = (QSizeF(shownAt) * devicePixelRatio).toSize();
         if (const QSize stored = reader.size();
             pixels.isValid() && stored.isValid() &&
@@ -51,6 +61,22 @@ std::optional<QPixmap> findPicture(const QString& fileName, QSize shownAt, qreal
         return picture;
     }
     return std::nullopt;
+}
+
+QIcon findApplicationIcon(const QString& name, std::initializer_list<int> sizes) {
+    QIcon icon;
+    for (const int size : sizes) {
+        const QString file = QStandardPaths::locate(
+            QStandardPaths::GenericDataLocation,
+            QStringLiteral("icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(name));
+        if (file.isEmpty())
+            continue;
+        QImageReader reader(file);
+        readAsNamed(reader);
+        if (const QImage image = reader.read(); !image.isNull())
+            icon.addPixmap(QPixmap::fromImage(image));
+    }
+    return icon;
 }
 
 const QPixmap* CachedPicture::get() {
