@@ -260,10 +260,12 @@ bool AccessibilityGuard::handleMessage(const QDBusMessage& message,
         return refuse(message, connection, QDBusError::UnknownInterface,
                       u"The object has no editable text"_s);
     // A property call of these names has been refused above: it carries other arguments.
-    if (member == u"GetRangeExtents" && accessible->textInterface())
-        return answerRangeExtents(message, connection, accessible);
-    if (member == u"GetBoundedRanges")
-        return answerNoBoundedRanges(message, connection);
+    if (interface == TextInterface && accessible->textInterface()) {
+        if (member == u"GetRangeExtents")
+            return answerRangeExtents(message, connection, accessible);
+        if (member == u"GetBoundedRanges")
+            return answerNoBoundedRanges(message, connection);
+    }
     if (member == u"InsertText") {
         // The bridge cuts or pads the text to the length stated beside it: padded, it inserted
         // characters nobody sent, the first of them U+0000.
