@@ -120,6 +120,7 @@ work=$cache/qt6-base-$version-work
 rm -rf "$work" "$prefix"
 mkdir -p "$work/apt/lists/partial" "$work/apt/sources"
 start=$SECONDS
+
 # A deb-src list of our own, made from the system's Debian entry, so that the system's apt
 # configuration stays as it is.
 sed 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources >"$work/apt/sources/debian-src.sources"

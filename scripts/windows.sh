@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The Windows program from scratch on Debian 12: builds the Windows Qt (or reuses the cached
-# one, or restores one from an archive that $VEXA_WINDOWS_QT_ARCHIVES offers), cross-builds Vexa.exe and the test programs with the windows preset, and proves them
-# under Wine: the calculation and widget tests, the package's contents and metadata, a user's
-# session with the packaged Vexa.exe on a virtual X server, and the installer's whole life in a
-# Wine prefix of its own. Then packs the ZIP and the installer.
+# one, or restores one from an archive that $VEXA_WINDOWS_QT_ARCHIVES offers), cross-builds
+# Vexa.exe and the test programs with the windows preset, and proves them under Wine: the
+# calculation and widget tests, the package's contents and metadata, a user's session with the
+# packaged Vexa.exe on a virtual X server, and the installer's whole life in a Wine prefix of its
+# own. Then packs the ZIP and the installer.
 #   scripts/windows.sh              everything; the first run builds Qt (about an hour)
 #   scripts/windows.sh --if-cached  the same when a Windows Qt is cached or restored, else says
 #                                   so and stops
