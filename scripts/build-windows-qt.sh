@@ -3,25 +3,105 @@
 # same version as the host's Qt, into a cache folder outside the checkout, and reuses it when
 # it is already there. Only Core, Gui, Widgets and Test, with the windows and offscreen
 # platform plugins and the JPEG reader. About an hour on 2 cores.
+# Restores it instead from an archive of such a build, when $VEXA_WINDOWS_QT_ARCHIVES names a
+# folder holding one for the host Qt's exact version, with its line in the folder's SHA256SUMS.
 # Prints the Qt prefix as its last line. The cache folder is $VEXA_CACHE_DIR, by default
 # ${XDG_CACHE_HOME:-~/.cache}/vexa.
-#   scripts/build-windows-qt.sh             build it unless it is cached
-#   scripts/build-windows-qt.sh --if-cached print the cached prefix, or fail with status 1
+#   scripts/build-windows-qt.sh             restore or build it unless it is cached
+#   scripts/build-windows-qt.sh --if-cached print the cached prefix (restored if need be), or
+#                                           fail with status 1
+#   scripts/build-windows-qt.sh --pack DIR  write the cached Qt into DIR as such an archive
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 
 # Keyed by the host Qt's exact Debian version: the cross build must match its moc and rcc.
 cache=${VEXA_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/vexa}
+archives=${VEXA_WINDOWS_QT_ARCHIVES:-}
 find_prefix() {
   version=$(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null || echo none)
-  prefix=$cache/qt6-base-$version-mingw-w64
+  name=qt6-base-$version-mingw-w64
+  prefix=$cache/$name
 }
+
+# Each refusal names its reason; the caller goes on as if no archive had been offered.
+staging=
+trap 'rm -rf "$staging"' EXIT
+not_restored() {
+  echo "Windows Qt archive NOT used: $*" >&2
+  rm -rf "$staging"
+  return 1
+}
+restore() {
+  [[ -n $archives ]] || return 1
+  local file=$name.tar.xz held expected actual start=$SECONDS
+  [[ $version != none ]] || { not_restored "the host's Qt (qt6-base-dev) is not installed"; return 1; }
+  if [[ ! -f $archives/$file ]]; then
+    held=$(find "$archives" -maxdepth 1 -name '*.tar.xz' -printf '%f\n' 2>/dev/null | sort | paste -s -d ' ')
+    not_restored "$archives holds no $file for the host's Qt $version (it holds: ${held:-none})"
+    return 1
+  fi
+  [[ -f $archives/SHA256SUMS ]] || { not_restored "no SHA256SUMS beside $archives/$file"; return 1; }
+  expected=$(awk -v f="$file" '$2 == f || $2 == "*" f { print $1 }' "$archives/SHA256SUMS")
+  [[ $expected =~ ^[0-9a-f]{64}$ ]] \
+    || { not_restored "$archives/SHA256SUMS has no single checksum for $file"; return 1; }
+
+  # The copy is checked and unpacked, so that what is unpacked is what was checked. It is
+  # unpacked beside the prefix and moved there whole: .complete comes first in the archive.
+  if ! { mkdir -p "$cache" && staging=$(mktemp -d "$cache/$name-restore.XXXXXX"); }; then
+    not_restored "cannot write into $cache"
+    return 1
+  fi
+  cp "$archives/$file" "$staging/$file" || { not_restored "cannot copy $archives/$file"; return 1; }
+  actual=$(sha256sum "$staging/$file" | cut -d ' ' -f 1)
+  [[ $actual == "$expected" ]] \
+    || { not_restored "$file has the checksum $actual, SHA256SUMS says $expected"; return 1; }
+  tar -tJf "$staging/$file" >"$staging/members" 2>"$staging/errors" \
+    || { not_restored "$file cannot be read: $(tail -1 "$staging/errors")"; return 1; }
+  awk -v top="$name/" 'index($0, top) != 1 || /(^|\/)\.\.(\/|$)/ { bad = 1 } END { exit bad }' \
+    "$staging/members" || { not_restored "$file holds files outside $name/"; return 1; }
+  grep -qxF "$name/.complete" "$staging/members" \
+    || { not_restored "$file lacks $name/.complete, the mark of a finished build"; return 1; }
+  tar -xJf "$staging/$file" -C "$staging" --no-same-owner 2>"$staging/errors" \
+    || { not_restored "$file cannot be unpacked: $(tail -1 "$staging/errors")"; return 1; }
+  if ! { rm -rf "$prefix" && mv "$staging/$name" "$prefix"; }; then
+    not_restored "cannot move it to $prefix"
+    return 1
+  fi
+  rm -rf "$staging"
+  echo "Windows Qt $version: restored in $((SECONDS - start)) s from $archives/$file" \
+    "(sha256 $actual) into $prefix" >&2
+}
+
+# The same cache gives the same bytes: members sorted by name, owned by root, dated alike, and
+# xz's blocks of a fixed size whatever the number of threads. The date is that of the first
+# archive, which this writes again byte for byte from its restored copy.
+pack() { # DIR
+  local dir=$1 file=$name.tar.xz
+  [[ -f $prefix/.complete ]] || { echo "no Windows Qt cached at $prefix to pack" >&2; exit 1; }
+  mkdir -p "$dir"
+  tar -C "$cache" --sort=name --format=gnu --owner=0 --group=0 --numeric-owner \
+    --mode=u=rwX,go=rX --mtime=@1767225600 -cf - "$name" \
+    | xz --threads=2 --block-size=24MiB >"$dir/$file.part"
+  mv "$dir/$file.part" "$dir/$file"
+  # The lines of other versions' archives stay.
+  {
+    if [[ -f $dir/SHA256SUMS ]]; then awk -v f="$file" '$2 != f && $2 != "*" f' "$dir/SHA256SUMS"; fi
+    (cd "$dir" && sha256sum "$file")
+  } | sort -k 2 >"$dir/SHA256SUMS.part"
+  mv "$dir/SHA256SUMS.part" "$dir/SHA256SUMS"
+  echo "Windows Qt $version packed into $dir/$file ($(du -h "$dir/$file" | cut -f 1))" >&2
+}
+
 find_prefix
-if [[ ${1:-} == --if-cached ]]; then
-  [[ -f $prefix/.complete ]] || { echo "no Windows Qt cached at $prefix" >&2; exit 1; }
-  echo "$prefix"
-  exit 0
-fi
+case ${1:-} in
+  --if-cached)
+    [[ -f $prefix/.complete ]] || restore || { echo "no Windows Qt cached at $prefix" >&2; exit 1; }
+    echo "$prefix"
+    exit 0 ;;
+  --pack)
+    pack "${2:?usage: build-windows-qt.sh --pack DIR}"
+    exit 0 ;;
+esac
 
 "$repo/scripts/install-deps.sh" run windows >&2
 find_prefix # the host Qt may have just been installed
@@ -30,6 +110,11 @@ if [[ -f $prefix/.complete ]]; then
   echo "$prefix"
   exit 0
 fi
+if restore; then
+  echo "$prefix"
+  exit 0
+fi
+[[ -z $archives ]] || echo "Windows Qt $version: building it from source instead" >&2
 
 work=$cache/qt6-base-$version-work
 rm -rf "$work" "$prefix"
