@@ -91,6 +91,8 @@ private slots:
 
     void typedAndPastedInput_data();
     void typedAndPastedInput();
+    void typedNumbers_data();
+    void typedNumbers();
     void editingInsideTheText_data();
     void editingInsideTheText();
 
@@ -643,7 +645,7 @@ void ControlWndTest::typedAndPastedInput_data() {
         {"digits beyond four refused", false, "123456", ".1234", 2, ".222"},
         {"letters refused", false, "a.b5", ".5", 2, ".447"},
         {"minus refused", false, "-.5", ".5", 1, ".447"},
-        {"point after a digit refused", false, "1.5", ".15", 1, ".245"},
+        {"integer part refused whole", false, "1.5", "", 2, messageA},
         {"paste", true, ".86", ".86", 0, ".587"},
         {"paste with leading zero", true, "0.86", ".86", 0, ".587"},
         {"paste with comma", true, "0,86", ".86", 0, ".587"},
@@ -699,6 +701,64 @@ void ControlWndTest::typedAndPastedInput() {
     vexa::test::MessageBoxAnswerer answerer;
     window->CalcBtn()->click();
     QCOMPARE(answerer.answered() ? answerer.text() : window->DiffFld()->text(), result);
+}
+
+void ControlWndTest::typedNumbers_data() {
+    QTest::addColumn<QString>("before"); // the field's text, selected whole
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QStringList>("texts"); // after each key
+    QTest::addColumn<QString>("bells");     // after each key: '!' the bell, '-' none
+
+    QTest::newRow("1.0") << ""
+                         << "1.0" << QStringList{".1", "", ""} << "-!!";
+    QTest::newRow("1.5") << ""
+                         << "1.5" << QStringList{".1", "", ""} << "-!!";
+    QTest::newRow("0.86") << ""
+                          << "0.86" << QStringList{".0", ".", ".8", ".86"} << "----";
+    QTest::newRow("86") << ""
+                        << "86" << QStringList{".8", ".86"} << "--";
+    QTest::newRow(".86") << ""
+                         << ".86" << QStringList{".", ".8", ".86"} << "---";
+    QTest::newRow("2.25") << ""
+                          << "2.25" << QStringList{".2", "", "", ""} << "-!!!";
+    QTest::newRow("10") << ""
+                        << "10" << QStringList{".1", ".10"} << "--";
+    QTest::newRow("00.5") << ""
+                          << "00.5" << QStringList{".0", ".00", ".", ".5"} << "----";
+    QTest::newRow("1,5 with a comma") << ""
+                                      << "1,5" << QStringList{".1", "", ""} << "-!!";
+    // Before the number was begun the field held .4: so it does again.
+    QTest::newRow("1.5 over a selected .4") << ".4"
+                                            << "1.5" << QStringList{".1", ".4", ".4"} << "-!!";
+    // Another key ends the refused number; what follows is a number of its own.
+    QTest::newRow("1. then Backspace and 5")
+        << ""
+        << "1.\b5" << QStringList{".1", "", "", ".5"} << "-!--";
+    QTest::newRow("1. then point and 5") << ""
+                                         << "1..5" << QStringList{".1", "", "", ""} << "-!!!";
+}
+
+void ControlWndTest::typedNumbers() {
+    QFETCH(QString, before);
+    QFETCH(QString, keys);
+    QFETCH(QStringList, texts);
+    QFETCH(QString, bells);
+    QLineEdit* field = window->AFld();
+    field->setText(before);
+    field->selectAll();
+    QSignalSpy refused(field->findChild<vexa::ReliabilityInput*>(),
+                       &vexa::ReliabilityInput::refused);
+
+    QStringList shown;
+    QString heard;
+    for (const QChar key : keys) {
+        const qsizetype bellsBefore = refused.count();
+        type(field, QString(key));
+        shown << field->text();
+        heard += refused.count() > bellsBefore ? u'!' : u'-';
+    }
+    QCOMPARE(shown, texts);
+    QCOMPARE(heard, bells);
 }
 
 void ControlWndTest::editingInsideTheText_data() {
