@@ -74,6 +74,7 @@ private slots:
     void captionsLineUpAndShowWhole();
     void keys_data();
     void keys();
+    void resultAppearsAndGoesInEveryState();
     void captionsReadAsLabelsOfTheirFields_data();
     void captionsReadAsLabelsOfTheirFields();
     void resultIsAnnouncedWithoutMovingTheFocus();
@@ -405,6 +406,39 @@ void ControlWndTest::resultIsAnnouncedWithoutMovingTheFocus() {
     QVERIFY(reader.notice()->isVisible());
     window->ClearBtn()->click();
     QVERIFY(reader.notice()->isHidden()); // withdrawn with the result
+}
+
+// Assistive technology hears of the result and its caption appearing and going in both states
+// that change: showing from Qt, visible from ShownStates.
+void ControlWndTest::resultAppearsAndGoesInEveryState() {
+    auto* states = qApp->findChild<vexa::toolkit::ShownStates*>();
+    QVERIFY(states);
+    QSignalSpy changed(states, &vexa::toolkit::ShownStates::changed);
+    const auto news = [&changed] {
+        QStringList told;
+        for (const QList<QVariant>& change : std::as_const(changed))
+            told << QStringLiteral("%1 %2").arg(change.at(0).value<QWidget*>()->objectName(),
+                                                change.at(1).toBool() ? "shown" : "hidden");
+        changed.clear();
+        return told;
+    };
+
+    QTest::keyClicks(window->AFld(), ".86");
+    QTest::keyClicks(window->BFld(), ".40");
+    window->CalcBtn()->click();
+    QStringList told = news();
+    QVERIFY2(told.contains("DiffFld shown") && told.contains("MaxFld shown"),
+             qPrintable(told.join(", ")));
+    // A second result changes no state.
+    window->CalcBtn()->click();
+    told = news();
+    QVERIFY2(!told.contains("DiffFld shown") && !told.contains("MaxFld shown"),
+             qPrintable(told.join(", ")));
+
+    window->ClearBtn()->click();
+    told = news();
+    QVERIFY2(told.contains("DiffFld hidden") && told.contains("MaxFld hidden"),
+             qPrintable(told.join(", ")));
 }
 
 void ControlWndTest::mouseSelectsAndCopiesTheResult() {
