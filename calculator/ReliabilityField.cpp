@@ -134,7 +134,25 @@ bool ReliabilityField::refusesTypedNumber(const QKeyEvent* event) {
 
 void ReliabilityField::focusInEvent(QFocusEvent* event) {
     number_ = {};
-    QLineEdit::focusInEvent(event);
+    const Qt::FocusReason reason = event->reason();
+    const bool byKey = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                       reason == Qt::ShortcutFocusReason;
+    if (!byKey || hasSelectedText()) {
+        QLineEdit::focusInEvent(event);
+        return;
+    }
+    // A field the focus reaches by a key selects its text, and Qt selected it here, ahead of
+    // reporting the focus: a screen reader said the value, then the field, then the value again.
+    // Selected once the focus has been reported, the field is said once, name then value.
+    QFocusEvent unselected(event->type(), Qt::OtherFocusReason);
+    QLineEdit::focusInEvent(&unselected);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (hasFocus())
+                selectAll();
+        },
+        Qt::QueuedConnection);
 }
 
 void ReliabilityField::mouseReleaseEvent(QMouseEvent* event) {
