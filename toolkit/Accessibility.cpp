@@ -2,6 +2,7 @@
 
 #include "toolkit/AccessibleText.h"
 #include "toolkit/TextArea.h"
+#include "toolkit/Window.h"
 
 #include <QAccessible>
 #include <QCoreApplication>
@@ -122,6 +123,10 @@ void sendVisible(QWidget* widget, bool visible) {
 #endif
 
 QAccessibleInterface* interfaceFor(const QString&, QObject* object) {
+    // A window with a dialog's frame reads as the dialog it is; screen readers then read out
+    // the texts in it that label nothing, as the rights notice of the About window.
+    if (auto* window = qobject_cast<Window*>(object); window && window->windowType() == Qt::Dialog)
+        return new QAccessibleWidget(window, QAccessible::Dialog);
     if (auto* caption = qobject_cast<Caption*>(object))
         return new CaptionInterface(caption);
     if (auto* field = qobject_cast<QLineEdit*>(object))

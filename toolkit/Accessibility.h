@@ -7,7 +7,7 @@
 namespace vexa::toolkit {
 
 // The program's own readings for assistive technology: of every text it shows, of captions, of
-// notices, and the news of what appears and disappears (ShownStates). Called once
+// notices and of dialogs, and the news of what appears and disappears (ShownStates). Called once
 // the application object exists (Qt ignores a factory installed before), and before the first
 // widget, which would otherwise keep Qt's reading for good.
 void installAccessibleInterfaces();
