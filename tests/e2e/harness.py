@@ -477,9 +477,11 @@ class Vexa:
             raise RuntimeError(f"Vexa ended ({self.process.returncode}):\n{self.output()}")
         raise LookupError("Vexa is not on the accessibility bus yet")
 
-    def windows(self):
-        """The top-level windows: frames, and dialogs such as the About window."""
-        return [w for w in children(self.application()) if w.getRoleName() in WINDOW_ROLES]
+    def windows(self, *roles):
+        """The top-level windows of the roles given, by default frames and dialogs (the About
+        window); a message box is an "alert"."""
+        roles = roles or WINDOW_ROLES
+        return [w for w in children(self.application()) if w.getRoleName() in roles]
 
     def window(self, title):
         matching = [w for w in self.windows() if w.name == title]

@@ -853,11 +853,14 @@ class ScreenReaderTest(VexaTestCase):
         self.said("Explanation of the formula text", said, "the Formula text by its name")
         DESKTOP.key("ctrl+End")
         said = self.reader.mark()
-        # As a person types it: Ctrl held while Left is pressed.
+        # As a person types it: Ctrl held until the move is heard, so that Orca, which learns of
+        # the keys apart from the caret's move, takes it for a word move.
         DESKTOP.xdotool("keydown", "ctrl")
-        DESKTOP.xdotool("key", "Left")
-        DESKTOP.xdotool("keyup", "ctrl")
-        self.said("misuse", said, "the last word")
+        try:
+            DESKTOP.xdotool("key", "Left")
+            self.said("misuse", said, "the last word")
+        finally:
+            DESKTOP.xdotool("keyup", "ctrl")
 
         DESKTOP.key("ctrl+q")
         self.assertEqual(vexa.wait_exit(), 0, vexa.output())
