@@ -113,6 +113,7 @@ private slots:
     void keyboardAndScreenReaderReachEveryCommand();
     void keyboardOpensTheMenus_data();
     void keyboardOpensTheMenus();
+    void keyboardReachesDisabledItemsOfNamedMenus();
 
 private:
     ControlWnd* window = nullptr;
@@ -1403,6 +1404,35 @@ void ControlWndTest::inputMethodEditsStayInsideTheField() {
     QCOMPARE(field->text(), after);
     QCOMPARE(refused.count(), refusals);
     QVERIFY(field->cursorPosition() >= 0 && field->cursorPosition() <= field->text().size());
+}
+
+// The Edit menu's items are all disabled here; the keyboard still reaches each, and the menus
+// are named for assistive technology as their captions are.
+void ControlWndTest::keyboardReachesDisabledItemsOfNamedMenus() {
+    QMenuBar* bar = window->menuBar();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+    QTRY_VERIFY(bar->activeAction() && bar->activeAction()->menu()->isVisible());
+    QMenu* file = bar->activeAction()->menu();
+    QTest::keyClick(file, Qt::Key_Down);
+    QVERIFY(file->activeAction());
+    QCOMPARE(file->activeAction()->text(), QStringLiteral("Print"));
+    QVERIFY(!file->activeAction()->isEnabled());
+
+    QTest::keyClick(file, Qt::Key_Right);
+    QTRY_VERIFY(bar->activeAction() && bar->activeAction()->text() == QStringLiteral("Edit") &&
+                bar->activeAction()->menu()->isVisible());
+    QMenu* edit = bar->activeAction()->menu();
+    QStringList reached;
+    for (int i = 0; i < 4; ++i) {
+        QVERIFY(edit->activeAction());
+        QVERIFY(!edit->activeAction()->isEnabled());
+        reached << edit->activeAction()->text();
+        QTest::keyClick(edit, Qt::Key_Down);
+    }
+    QCOMPARE(reached, QStringList({"Undo", "Cut", "Copy", "Paste"}));
+    QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(edit);
+    QCOMPARE(menu->text(QAccessible::Name), QStringLiteral("Edit"));
+    QTest::keyClick(edit, Qt::Key_Escape);
 }
 
 VEXA_TEST_MAIN(ControlWndTest)
