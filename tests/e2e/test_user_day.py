@@ -820,9 +820,12 @@ class ScreenReaderTest(VexaTestCase):
         self.assertTrue(lines[0].startswith(FIELD_A) and lines[1].startswith(FIELD_B), lines)
         self.assertFalse([line for line in lines if ".587" in line], lines)
 
-        # Back into a filled field: its name, then its value, once.
+        # Back into a filled field: its name, then its value, once. As a listener does, only
+        # once B has been heard.
         DESKTOP.type(".86")
+        said = self.reader.mark()
         DESKTOP.key("Tab")
+        self.said("Reliability of Test B text", said, "B reached")
         said = self.reader.mark()
         DESKTOP.key("shift+Tab")
         self.said(".86 selected.", said, "A's value after its name")
@@ -838,9 +841,17 @@ class ScreenReaderTest(VexaTestCase):
         said = self.reader.mark()
         DESKTOP.key("Down")
         self.said("Print grayed", said, "the disabled Print item")
+        # On to the Edit menu, whose items are all disabled: the first is heard, then the next.
+        said = self.reader.mark()
+        DESKTOP.key("Right")
+        self.said("Undo grayed", said, "the Edit menu's first item")
+        said = self.reader.mark()
+        DESKTOP.key("Down")
+        self.said("Cut grayed", said, "the Edit menu's next item")
         DESKTOP.key("Escape", "Escape")
 
         # A typed number with an integer part is refused whole, not read as another.
+        self.type_into(FIELD_A, "")
         DESKTOP.key("ctrl+a", "BackSpace")
         self.wait_text(FIELD_A, "")
         DESKTOP.type("1.5")
