@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -62,8 +63,13 @@ void ReliabilityField::closeUndoStep() {
 }
 
 void ReliabilityField::keyPressEvent(QKeyEvent* event) {
+    if (refusesTypedNumber(event)) {
+        event->accept();
+        return;
+    }
     if (!event->matches(QKeySequence::Paste) || isReadOnly()) {
         QLineEdit::keyPressEvent(event);
+        number_.typed = text();
         return;
     }
     // Shift+Insert pastes the selection where there is one, as in Qt's own field.
@@ -71,6 +77,82 @@ void ReliabilityField::keyPressEvent(QKeyEvent* event) {
                            event->keyCombination() == (Qt::CTRL | Qt::SHIFT | Qt::Key_Insert);
     pasteFrom(selection ? QClipboard::Selection : QClipboard::Clipboard);
     event->accept();
+}
+
+// The point and digits of the mask come after digits typed alone (86 is .86), so a point typed
+// after digits means that they were an integer part, as in a pasted number: typed 1.5 must not
+// read as .15. A zero integer part goes; any other refuses the whole number, its later keys
+// too, and the field goes back to what it held before the number was begun.
+bool ReliabilityField::refusesTypedNumber(const QKeyEvent* event) {
+    if (text() != number_.typed) // changed since by a paste, a drop, the program or a reader
+        number_ = {};
+    const QString typed = event->text();
+    const bool modifier = event->key() >= Qt::Key_Shift && event->key() <= Qt::Key_ScrollLock;
+    if (modifier || event->key() == Qt::Key_AltGr) // typing on, as for a shifted digit
+        return false;
+    const bool command = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+    const QChar key = typed.size() == 1 && !command ? typed.front() : QChar();
+    const bool digit = key.isDigit();
+    const bool point = ReliabilityInput::isDecimalSeparator(key);
+    if (isReadOnly() || (!digit && !point)) {
+        number_ = {};
+        return false;
+    }
+    if (number_.refused) {
+        emit input_->refused();
+        return true;
+    }
+    if (digit) {
+        if (number_.before.isNull()) {
+            number_.before = text();
+            number_.cursorBefore = cursorPosition();
+        }
+        return false;
+    }
+    // The text the point would leave, in place of any selection, as the input judges it.
+    QString edited = text();
+    int at = cursorPosition();
+    if (hasSelectedText()) {
+        at = selectionStart();
+        edited.remove(at, selectionLength());
+    }
+    edited.insert(at, key);
+    int cursor = at + 1;
+    if (input_->judge(edited, cursor) != ReliabilityInput::Verdict::Refused)
+        return false;
+    if (!number_.before.isNull()) {
+        const TypedNumber refused = number_;
+        selectAll();
+        insert(refused.before); // a step of its own for undo
+        setCursorPosition(refused.cursorBefore);
+    }
+    number_.typed = text();
+    number_.refused = true;
+    emit input_->refused();
+    return true;
+}
+
+void ReliabilityField::focusInEvent(QFocusEvent* event) {
+    number_ = {};
+    const Qt::FocusReason reason = event->reason();
+    const bool byKey = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                       reason == Qt::ShortcutFocusReason;
+    if (!byKey || hasSelectedText()) {
+        QLineEdit::focusInEvent(event);
+        return;
+    }
+    // A field the focus reaches by a key selects its text, and Qt selected it here, ahead of
+    // reporting the focus: a screen reader said the value, then the field, then the value again.
+    // Selected once the focus has been reported, the field is said once, name then value.
+    QFocusEvent unselected(event->type(), Qt::OtherFocusReason);
+    QLineEdit::focusInEvent(&unselected);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (hasFocus())
+                selectAll();
+        },
+        Qt::QueuedConnection);
 }
 
 void ReliabilityField::mouseReleaseEvent(QMouseEvent* event) {

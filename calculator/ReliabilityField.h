@@ -24,6 +24,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool takesDrop(const QString& text, const QDropEvent* event) override;
@@ -33,8 +34,20 @@ private:
     void pasteFrom(QClipboard::Mode mode);
     void closeUndoStep();
     bool fitsWhole(const QInputMethodEvent* event) const;
+    // Whether a typed key is refused as part of a number typed with an integer part.
+    bool refusesTypedNumber(const QKeyEvent* event);
 
     ReliabilityInput* const input_;
+
+    // The number being typed, key by key: what the field held before its first digit, and what
+    // the typing has left in it, which tells when something else has changed the text since.
+    struct TypedNumber {
+        QString before; // null outside a number
+        int cursorBefore = 0;
+        QString typed;
+        bool refused = false; // its integer part was refused: so are its remaining keys
+    };
+    TypedNumber number_;
 };
 
 } // namespace vexa

@@ -7,13 +7,11 @@ namespace {
 
 constexpr qsizetype MaxDecimals = 4;
 
-// The separators of every locale Qt knows (point, comma and the Arabic decimal separator) and
-// the fullwidth point and comma that East Asian input methods send.
-bool isDecimalSeparator(QChar c) {
+} // namespace
+
+bool ReliabilityInput::isDecimalSeparator(QChar c) {
     return c == u'.' || c == u',' || c == u'\u066B' || c == u'\uFF0E' || c == u'\uFF0C';
 }
-
-} // namespace
 
 bool ReliabilityInput::fits(const QString& arriving) const {
     if (arriving.size() <= MaxText)

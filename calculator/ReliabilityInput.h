@@ -35,6 +35,10 @@ public:
     // it is not.
     bool fits(const QString& arriving) const;
 
+    // The separators of every locale Qt knows (point, comma and the Arabic decimal separator)
+    // and the fullwidth point and comma that East Asian input methods send.
+    static bool isDecimalSeparator(QChar c);
+
 signals:
     void refused() const;
 };

@@ -74,6 +74,7 @@ private slots:
     void captionsLineUpAndShowWhole();
     void keys_data();
     void keys();
+    void resultAppearsAndGoesInEveryState();
     void captionsReadAsLabelsOfTheirFields_data();
     void captionsReadAsLabelsOfTheirFields();
     void resultIsAnnouncedWithoutMovingTheFocus();
@@ -91,6 +92,8 @@ private slots:
 
     void typedAndPastedInput_data();
     void typedAndPastedInput();
+    void typedNumbers_data();
+    void typedNumbers();
     void editingInsideTheText_data();
     void editingInsideTheText();
 
@@ -110,6 +113,7 @@ private slots:
     void keyboardAndScreenReaderReachEveryCommand();
     void keyboardOpensTheMenus_data();
     void keyboardOpensTheMenus();
+    void keyboardReachesDisabledItemsOfNamedMenus();
 
 private:
     ControlWnd* window = nullptr;
@@ -405,6 +409,39 @@ void ControlWndTest::resultIsAnnouncedWithoutMovingTheFocus() {
     QVERIFY(reader.notice()->isHidden()); // withdrawn with the result
 }
 
+// Assistive technology hears of the result and its caption appearing and going in both states
+// that change: showing from Qt, visible from ShownStates.
+void ControlWndTest::resultAppearsAndGoesInEveryState() {
+    auto* states = qApp->findChild<vexa::toolkit::ShownStates*>();
+    QVERIFY(states);
+    QSignalSpy changed(states, &vexa::toolkit::ShownStates::changed);
+    const auto news = [&changed] {
+        QStringList told;
+        for (const QList<QVariant>& change : std::as_const(changed))
+            told << QStringLiteral("%1 %2").arg(change.at(0).value<QWidget*>()->objectName(),
+                                                change.at(1).toBool() ? "shown" : "hidden");
+        changed.clear();
+        return told;
+    };
+
+    QTest::keyClicks(window->AFld(), ".86");
+    QTest::keyClicks(window->BFld(), ".40");
+    window->CalcBtn()->click();
+    QStringList told = news();
+    QVERIFY2(told.contains("DiffFld shown") && told.contains("MaxFld shown"),
+             qPrintable(told.join(", ")));
+    // A second result changes no state.
+    window->CalcBtn()->click();
+    told = news();
+    QVERIFY2(!told.contains("DiffFld shown") && !told.contains("MaxFld shown"),
+             qPrintable(told.join(", ")));
+
+    window->ClearBtn()->click();
+    told = news();
+    QVERIFY2(told.contains("DiffFld hidden") && told.contains("MaxFld hidden"),
+             qPrintable(told.join(", ")));
+}
+
 void ControlWndTest::mouseSelectsAndCopiesTheResult() {
     QLineEdit* result = window->DiffFld();
     window->AFld()->setText(".86");
@@ -643,7 +680,7 @@ void ControlWndTest::typedAndPastedInput_data() {
         {"digits beyond four refused", false, "123456", ".1234", 2, ".222"},
         {"letters refused", false, "a.b5", ".5", 2, ".447"},
         {"minus refused", false, "-.5", ".5", 1, ".447"},
-        {"point after a digit refused", false, "1.5", ".15", 1, ".245"},
+        {"integer part refused whole", false, "1.5", "", 2, messageA},
         {"paste", true, ".86", ".86", 0, ".587"},
         {"paste with leading zero", true, "0.86", ".86", 0, ".587"},
         {"paste with comma", true, "0,86", ".86", 0, ".587"},
@@ -699,6 +736,64 @@ void ControlWndTest::typedAndPastedInput() {
     vexa::test::MessageBoxAnswerer answerer;
     window->CalcBtn()->click();
     QCOMPARE(answerer.answered() ? answerer.text() : window->DiffFld()->text(), result);
+}
+
+void ControlWndTest::typedNumbers_data() {
+    QTest::addColumn<QString>("before"); // the field's text, selected whole
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QStringList>("texts"); // after each key
+    QTest::addColumn<QString>("bells");     // after each key: '!' the bell, '-' none
+
+    QTest::newRow("1.0") << ""
+                         << "1.0" << QStringList{".1", "", ""} << "-!!";
+    QTest::newRow("1.5") << ""
+                         << "1.5" << QStringList{".1", "", ""} << "-!!";
+    QTest::newRow("0.86") << ""
+                          << "0.86" << QStringList{".0", ".", ".8", ".86"} << "----";
+    QTest::newRow("86") << ""
+                        << "86" << QStringList{".8", ".86"} << "--";
+    QTest::newRow(".86") << ""
+                         << ".86" << QStringList{".", ".8", ".86"} << "---";
+    QTest::newRow("2.25") << ""
+                          << "2.25" << QStringList{".2", "", "", ""} << "-!!!";
+    QTest::newRow("10") << ""
+                        << "10" << QStringList{".1", ".10"} << "--";
+    QTest::newRow("00.5") << ""
+                          << "00.5" << QStringList{".0", ".00", ".", ".5"} << "----";
+    QTest::newRow("1,5 with a comma") << ""
+                                      << "1,5" << QStringList{".1", "", ""} << "-!!";
+    // Before the number was begun the field held .4: so it does again.
+    QTest::newRow("1.5 over a selected .4") << ".4"
+                                            << "1.5" << QStringList{".1", ".4", ".4"} << "-!!";
+    // Another key ends the refused number; what follows is a number of its own.
+    QTest::newRow("1. then Backspace and 5")
+        << ""
+        << "1.\b5" << QStringList{".1", "", "", ".5"} << "-!--";
+    QTest::newRow("1. then point and 5") << ""
+                                         << "1..5" << QStringList{".1", "", "", ""} << "-!!!";
+}
+
+void ControlWndTest::typedNumbers() {
+    QFETCH(QString, before);
+    QFETCH(QString, keys);
+    QFETCH(QStringList, texts);
+    QFETCH(QString, bells);
+    QLineEdit* field = window->AFld();
+    field->setText(before);
+    field->selectAll();
+    QSignalSpy refused(field->findChild<vexa::ReliabilityInput*>(),
+                       &vexa::ReliabilityInput::refused);
+
+    QStringList shown;
+    QString heard;
+    for (const QChar key : keys) {
+        const qsizetype bellsBefore = refused.count();
+        type(field, QString(key));
+        shown << field->text();
+        heard += refused.count() > bellsBefore ? u'!' : u'-';
+    }
+    QCOMPARE(shown, texts);
+    QCOMPARE(heard, bells);
 }
 
 void ControlWndTest::editingInsideTheText_data() {
@@ -1309,6 +1404,35 @@ void ControlWndTest::inputMethodEditsStayInsideTheField() {
     QCOMPARE(field->text(), after);
     QCOMPARE(refused.count(), refusals);
     QVERIFY(field->cursorPosition() >= 0 && field->cursorPosition() <= field->text().size());
+}
+
+// The Edit menu's items are all disabled here; the keyboard still reaches each, and the menus
+// are named for assistive technology as their captions are.
+void ControlWndTest::keyboardReachesDisabledItemsOfNamedMenus() {
+    QMenuBar* bar = window->menuBar();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+    QTRY_VERIFY(bar->activeAction() && bar->activeAction()->menu()->isVisible());
+    QMenu* file = bar->activeAction()->menu();
+    QTest::keyClick(file, Qt::Key_Down);
+    QVERIFY(file->activeAction());
+    QCOMPARE(file->activeAction()->text(), QStringLiteral("Print"));
+    QVERIFY(!file->activeAction()->isEnabled());
+
+    QTest::keyClick(file, Qt::Key_Right);
+    QTRY_VERIFY(bar->activeAction() && bar->activeAction()->text() == QStringLiteral("Edit") &&
+                bar->activeAction()->menu()->isVisible());
+    QMenu* edit = bar->activeAction()->menu();
+    QStringList reached;
+    for (int i = 0; i < 4; ++i) {
+        QVERIFY(edit->activeAction());
+        QVERIFY(!edit->activeAction()->isEnabled());
+        reached << edit->activeAction()->text();
+        QTest::keyClick(edit, Qt::Key_Down);
+    }
+    QCOMPARE(reached, QStringList({"Undo", "Cut", "Copy", "Paste"}));
+    QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(edit);
+    QCOMPARE(menu->text(QAccessible::Name), QStringLiteral("Edit"));
+    QTest::keyClick(edit, Qt::Key_Escape);
 }
 
 VEXA_TEST_MAIN(ControlWndTest)

@@ -36,6 +36,8 @@ private slots:
     void textAreaFollowsTheWindow_data();
     void textAreaFollowsTheWindow();
     void tabMovesTheFocus();
+    void wordLeftLandsWhereAReaderReadsAWord_data();
+    void wordLeftLandsWhereAReaderReadsAWord();
     void selectionHiddenWithoutTheFocus();
     void textColoursFixedUnderAnyScheme_data();
     void textColoursFixedUnderAnyScheme();
@@ -236,6 +238,51 @@ int selectedPixels(QPlainTextEdit* text, const QColor& highlight) {
 }
 
 } // namespace
+
+void QwindowTest::wordLeftLandsWhereAReaderReadsAWord_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<QList<int>>("stops"); // after each Ctrl+Left
+
+    // From the end, onto the last word whole: a screen reader reads what the move passed over.
+    QTest::newRow("the Formula text's end") << QString() << -1 << QList<int>{};
+    QTest::newRow("a full stop at the end") << "nor for misuse." << 15 << QList<int>{8, 4, 0};
+    QTest::newRow("a comma and blanks") << "formula,  the end" << 13 << QList<int>{10, 0, 0};
+    QTest::newRow("across a line break") << "one\ntwo" << 5 << QList<int>{4, 0};
+    QTest::newRow("a number") << "was .587 then" << 9 << QList<int>{4, 0};
+}
+
+void QwindowTest::wordLeftLandsWhereAReaderReadsAWord() {
+    QFETCH(QString, text);
+    QFETCH(int, from);
+    QFETCH(QList<int>, stops);
+    QPlainTextEdit* area = focusedFormulaText();
+    QVERIFY(area);
+    if (text.isNull()) {
+        // The built-in text ends in "misuse.": from its end the move lands on the "m".
+        const QString shown = area->toPlainText();
+        from = static_cast<int>(shown.size());
+        stops = {static_cast<int>(shown.lastIndexOf(u' ') + 1)};
+    } else {
+        area->setPlainText(text);
+    }
+    QTextCursor cursor = area->textCursor();
+    cursor.setPosition(from);
+    area->setTextCursor(cursor);
+
+    QList<int> landed;
+    for (qsizetype i = 0; i < stops.size(); ++i) {
+        QTest::keySequence(area, QKeySequence::MoveToPreviousWord);
+        landed << area->textCursor().position();
+    }
+    QCOMPARE(landed, stops);
+    // With Shift, the same stops, the text passed over selected.
+    cursor.setPosition(from);
+    area->setTextCursor(cursor);
+    QTest::keySequence(area, QKeySequence::SelectPreviousWord);
+    QCOMPARE(area->textCursor().selectionStart(), stops.constFirst());
+    QCOMPARE(area->textCursor().selectionEnd(), from);
+}
 
 void QwindowTest::selectionHiddenWithoutTheFocus() {
     QPlainTextEdit* text = focusedFormulaText();

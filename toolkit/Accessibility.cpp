@@ -2,11 +2,23 @@
 
 #include "toolkit/AccessibleText.h"
 #include "toolkit/TextArea.h"
+#include "toolkit/Window.h"
 #ifdef VEXA_AT_SPI
 #include "toolkit/AccessibilityGuard.h"
 #endif
 
 #include <QAccessible>
+#include <QCoreApplication>
+#include <QEvent>
+
+#ifdef VEXA_AT_SPI
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#endif
 
 namespace vexa::toolkit {
 namespace {
@@ -64,7 +76,56 @@ public:
     }
 };
 
+#ifdef VEXA_AT_SPI
+// An object as AT-SPI names it: the bus name of its application's connection and its path.
+struct AtSpiObject {
+    QString service;
+    QDBusObjectPath path;
+};
+
+QDBusArgument& operator<<(QDBusArgument& argument, const AtSpiObject& object) {
+    argument.beginStructure();
+    argument << object.service << object.path;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, AtSpiObject& object) {
+    argument.beginStructure();
+    argument >> object.service >> object.path;
+    argument.endStructure();
+    return argument;
+}
+
+// Sent as Qt's bridge sends its own state changes: on its connection to the accessibility bus,
+// which it names "a11y", from the path it gives the object there. Without that connection (no
+// assistive technology, or a Qt that names it otherwise) nothing is sent.
+void sendVisible(QWidget* widget, bool visible) {
+    const QDBusConnection bus(QStringLiteral("a11y"));
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+    if (!bus.isConnected() || !accessible)
+        return;
+    static const bool registered = (qDBusRegisterMetaType<AtSpiObject>(), true);
+    Q_UNUSED(registered);
+    const QString path =
+        QStringLiteral("/org/a11y/atspi/accessible/%1").arg(QAccessible::uniqueId(accessible));
+    const AtSpiObject source{bus.baseService(), QDBusObjectPath(path)};
+    const AtSpiObject application{
+        bus.baseService(), QDBusObjectPath(QStringLiteral("/org/a11y/atspi/accessible/root"))};
+    QDBusMessage message = QDBusMessage::createSignal(
+        path, QStringLiteral("org.a11y.atspi.Event.Object"), QStringLiteral("StateChanged"));
+    message << QStringLiteral("visible") << int(visible) << 0
+            << QVariant::fromValue(QDBusVariant(QVariant::fromValue(source)))
+            << QVariant::fromValue(application);
+    bus.send(message);
+}
+#endif
+
 QAccessibleInterface* interfaceFor(const QString&, QObject* object) {
+    // A window with a dialog's frame reads as the dialog it is; screen readers then read out
+    // the texts in it that label nothing, as the rights notice of the About window.
+    if (auto* window = qobject_cast<Window*>(object); window && window->windowType() == Qt::Dialog)
+        return new QAccessibleWidget(window, QAccessible::Dialog);
     if (auto* caption = qobject_cast<Caption*>(object))
         return new CaptionInterface(caption);
     if (auto* field = qobject_cast<QLineEdit*>(object))
@@ -87,6 +148,29 @@ void installAccessibleInterfaces() {
         return true;
     }();
     Q_UNUSED(installed);
+    if (QCoreApplication* application = QCoreApplication::instance();
+        application && !application->findChild<ShownStates*>(QString(), Qt::FindDirectChildrenOnly))
+        application->installEventFilter(new ShownStates(application));
+}
+
+ShownStates::ShownStates(QObject* parent) : QObject(parent) {}
+
+bool ShownStates::eventFilter(QObject* watched, QEvent* event) {
+    // Qt reports showing with each show and hide event the program causes, of the widget and of
+    // the children that appear or disappear with it, but of no tooltip.
+    const bool shown = event->type() == QEvent::Show;
+    if ((shown || event->type() == QEvent::Hide) && !event->spontaneous() &&
+        watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget->windowType() != Qt::ToolTip) {
+#ifdef VEXA_AT_SPI
+            if (QAccessible::isActive())
+                sendVisible(widget, shown);
+#endif
+            emit changed(widget, shown);
+        }
+    }
+    return false;
 }
 
 Caption::Caption(const QString& text, QWidget* parent) : QLineEdit(parent) {

@@ -4,6 +4,7 @@
 #include "toolkit/MenuBar.h"
 #include "toolkit/Style.h"
 
+#include <QProxyStyle>
 #include <QScopedValueRollback>
 #include <QStyle>
 #include <QToolTip>
@@ -34,9 +35,23 @@ QPalette settingEveryRole(QPalette palette) {
     return palette;
 }
 
+// The platform's style, but menus let the keyboard reach disabled items too, as GTK's and
+// Windows' menus do: a menu whose items are all disabled (Edit, away from a text) otherwise
+// opens with nothing current, and a screen reader has nothing to say of it.
+class MenuReachingStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override {
+        if (hint == SH_Menu_AllowActiveAndDisabled)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+
 } // namespace
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    setStyle(new MenuReachingStyle);
     installAccessibleInterfaces();
     setStyle(new Style(style()));
     fitScheme();

@@ -3,15 +3,48 @@
 #include "toolkit/MenuItem.h"
 #include "toolkit/Window.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeySequence>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
 #include <QWindow>
 #include <algorithm>
 
 namespace vexa::toolkit {
+namespace {
+
+// When the keyboard moves from one menu of the bar to the next, Qt closes the one before it opens
+// the other, and gives the focus back to the window's field or text between them, reporting it
+// to assistive technology after the new menu's current item: a screen reader then read the
+// field, never the menu the user went to. Once the menu is open and the focus settled, its
+// current item is reported again.
+class OpenMenuFocus : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && qobject_cast<QMenu*>(watched))
+            QMetaObject::invokeMethod(this, &reportCurrentItem, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    static void reportCurrentItem() {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        const qsizetype current = menu ? menu->actions().indexOf(menu->activeAction()) : -1;
+        if (current < 0)
+            return;
+        QAccessibleEvent focus(menu, QAccessible::Focus);
+        focus.setChild(static_cast<int>(current));
+        QAccessible::updateAccessibility(&focus);
+    }
+};
+
+} // namespace
 
 void MenuBar::append(MenuItem* entry) {
     entry->setParent(this);
@@ -20,6 +53,8 @@ void MenuBar::append(MenuItem* entry) {
 }
 
 void MenuBar::installOn(QMainWindow* window) const {
+    static const bool watching = (qApp->installEventFilter(new OpenMenuFocus(qApp)), true);
+    Q_UNUSED(watching);
     QMenuBar* bar = window->menuBar();
     for (MenuItem* entry : entries_) {
         if (!entry->Text().isEmpty())

@@ -19,7 +19,7 @@ void MenuItem::setText(const QString& text) {
     // Menu styles draw a separator's text before its rule.
     QAction::setText(isSeparator() ? QString() : text);
     if (menu_)
-        menu_->setTitle(text);
+        nameMenu(text);
 }
 
 void MenuItem::setCommandKey(const QString& key) {
@@ -29,7 +29,8 @@ void MenuItem::setCommandKey(const QString& key) {
 
 void MenuItem::append(MenuItem* child) {
     if (!menu_) {
-        menu_ = std::make_unique<QMenu>(text());
+        menu_ = std::make_unique<QMenu>();
+        nameMenu(text());
         setMenu(menu_.get());
         connect(menu_.get(), &QMenu::aboutToShow, this, &MenuItem::menuAboutToShow);
     }
@@ -39,6 +40,12 @@ void MenuItem::append(MenuItem* child) {
     // An empty caption would show as a blank, dead row: such items exist but are not shown.
     if (!child->Text().isEmpty())
         menu_->addAction(child);
+}
+
+void MenuItem::nameMenu(const QString& text) {
+    menu_->setTitle(text);
+    // Assistive technology names an open menu by its window title: "Edit menu".
+    menu_->setWindowTitle(text);
 }
 
 QuitMenuItem::QuitMenuItem() {

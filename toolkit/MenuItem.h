@@ -36,6 +36,8 @@ signals:
     void menuAboutToShow();
 
 private:
+    void nameMenu(const QString& text);
+
     QString text_;
     QString commandKey_;
     bool autoEnable_ = false;

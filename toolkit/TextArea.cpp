@@ -224,12 +224,34 @@ void TextArea::keyPressEvent(QKeyEvent* event) {
         event->ignore();
         return;
     }
+    const bool selecting = event->matches(QKeySequence::SelectPreviousWord);
+    if (selecting || event->matches(QKeySequence::MoveToPreviousWord)) {
+        moveToPreviousWord(selecting ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+        event->accept();
+        return;
+    }
     if (!admits(editOf(event))) {
         QApplication::beep();
         event->accept();
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
+}
+
+// Back to the start of the word before the caret, a word being a run between blanks as
+// assistive technology reads it here. Qt's own move stops at punctuation too, so from the end
+// of the text it stopped in front of the final full stop, and a screen reader, which reads what
+// such a move passed over, said nothing.
+void TextArea::moveToPreviousWord(QTextCursor::MoveMode mode) {
+    QTextCursor cursor = textCursor();
+    const QTextDocument* text = document();
+    int position = cursor.position();
+    while (position > 0 && text->characterAt(position - 1).isSpace())
+        --position;
+    while (position > 0 && !text->characterAt(position - 1).isSpace())
+        --position;
+    cursor.setPosition(position, mode);
+    setTextCursor(cursor);
 }
 
 // What an input method's event changes, worked out the way Qt's text edit does it: an event

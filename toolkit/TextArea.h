@@ -6,6 +6,7 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPoint>
+#include <QTextCursor>
 #include <optional>
 
 namespace vexa::toolkit {
@@ -74,6 +75,7 @@ private:
     QList<Replacement> editOf(const QInputMethodEvent* event) const;
     QList<Replacement> dropAt(const QString& text, const QDropEvent* event) const;
     void insertJudged(const QString& text);
+    void moveToPreviousWord(QTextCursor::MoveMode mode);
 
     bool selectionHiddenWithoutFocus_ = false;
     QPalette shownPalette_; // while the selection is hidden

@@ -420,6 +420,11 @@ def do_action(accessible, name):
         raise RuntimeError(f"the action {name!r} of {accessible.name!r} failed")
 
 
+# The roles of a program's top-level windows: frames, and dialogs such as the About window, whose
+# frame is a dialog's. A message box is an alert.
+WINDOW_ROLES = ("frame", "dialog")
+
+
 class Vexa:
     """One run of the executable on the desktop."""
 
@@ -472,29 +477,32 @@ class Vexa:
             raise RuntimeError(f"Vexa ended ({self.process.returncode}):\n{self.output()}")
         raise LookupError("Vexa is not on the accessibility bus yet")
 
-    def windows(self, role="frame"):
-        return [w for w in children(self.application()) if w.getRoleName() == role]
+    def windows(self, *roles):
+        """The top-level windows of the roles given, by default frames and dialogs (the About
+        window); a message box is an "alert"."""
+        roles = roles or WINDOW_ROLES
+        return [w for w in children(self.application()) if w.getRoleName() in roles]
 
-    def window(self, title, role="frame"):
-        matching = [w for w in self.windows(role) if w.name == title]
+    def window(self, title):
+        matching = [w for w in self.windows() if w.name == title]
         if len(matching) != 1:
-            raise LookupError(f"expected one {role} titled {title!r}, found {len(matching)}")
+            raise LookupError(f"expected one window titled {title!r}, found {len(matching)}")
         return matching[0]
 
-    def shown_window(self, title, role="frame"):
-        window = self.window(title, role)
+    def shown_window(self, title):
+        window = self.window(title)
         return window if has_state(window, "SHOWING") else None
 
-    def wait_shown(self, title, role="frame", active=True, timeout=DEFAULT_TIMEOUT):
+    def wait_shown(self, title, active=True, timeout=DEFAULT_TIMEOUT):
         def ready():
-            window = self.shown_window(title, role)
+            window = self.shown_window(title)
             return window if window and (not active or has_state(window, "ACTIVE")) else None
         state = "shown and active" if active else "shown"
-        return wait_for(ready, f"the {role} {title!r} to be {state}", timeout)
+        return wait_for(ready, f"the window {title!r} to be {state}", timeout)
 
-    def wait_hidden(self, title, role="frame", timeout=DEFAULT_TIMEOUT):
-        wait_for(lambda: not has_state(self.window(title, role), "SHOWING"),
-                 f"the {role} {title!r} to be hidden", timeout)
+    def wait_hidden(self, title, timeout=DEFAULT_TIMEOUT):
+        wait_for(lambda: not has_state(self.window(title), "SHOWING"),
+                 f"the window {title!r} to be hidden", timeout)
 
     def control(self, window, role, name):
         return find_one(window, role_named(role, name), f"{role} {name!r}")
@@ -504,8 +512,8 @@ class Vexa:
 
 ORCA = "/usr/bin/orca"
 # Orca writes every line it would speak into its debug log, spoken or not, followed by the voice
-# it would use.
-SPOKEN_LINE = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: voice=\w+)? ?(?:\{.*\}|None)?$")
+# it would use or, for flat review, the list of its settings.
+SPOKEN_LINE = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: voice=\w+)? ?(?:\{.*\}|\[.*\]|None)?$")
 
 # While a screen reader listens, Qt's accessibility bridge keeps a copy of each key event until the
 # reader has answered for it, and frees neither a copy still waiting when the program ends nor one

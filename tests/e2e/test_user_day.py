@@ -736,7 +736,10 @@ class ScreenReaderTest(VexaTestCase):
         said = self.reader.mark()
         vexa = self.start()
         vexa.wait_shown(SPLASH)
-        self.said("About Vexa frame", said, "the splash announced by its name")
+        # A dialog, whose notice is read with its name.
+        self.said(NOTICE, said, "the splash announced with its rights notice")
+        self.assertTrue(any(line.startswith("About Vexa dialog") for line in
+                            self.reader.said_since(said)), self.reader.said_since(said))
         DESKTOP.key("space")
         vexa.wait_shown(CALCULATOR)
         self.said("Reliability of Test A text", said, "the calculator with the focus in A")
@@ -781,6 +784,99 @@ class ScreenReaderTest(VexaTestCase):
         lines = self.reader.said_since(said)
         self.assertIn("alert Vexa.", lines)
 
+
+    def review_lines(self, count):
+        """What flat review reads from the line of the focus down, `count` lines below it too
+        (desktop keypad: KP_8 the line, KP_9 the next one)."""
+        lines = []
+        for key in ["KP_Up"] + ["KP_Page_Up"] * count:
+            said = self.reader.mark()
+            DESKTOP.key(key)
+            lines.append(wait_for(lambda: self.reader.said_since(said), f"Orca to read {key}")[0])
+        return lines
+
+    def test_the_result_found_again_and_each_thing_heard_once(self):
+        said = self.reader.mark()
+        vexa = self.start()
+        vexa.wait_shown(SPLASH)
+        DESKTOP.key("space")
+        vexa.wait_shown(CALCULATOR)
+        self.said("Reliability of Test A text", said, "the calculator with the focus in A")
+        DESKTOP.type(".86")
+        DESKTOP.key("Tab")
+        DESKTOP.type(".40")
+        said = self.reader.mark()
+        DESKTOP.key("Return")
+        self.said("Maximum Validity .587", said, "the result")
+
+        # Flat review finds the result row as it is on screen, shown after the review began.
+        lines = self.review_lines(1)
+        self.assertEqual(lines, ["Reliability of Test B .40", "Maximum Validity .587"])
+        # And not once Clear has hidden it.
+        said = self.reader.mark()
+        self.click_button(CALCULATOR, "Clear")
+        wait_for(lambda: not has_state(self.field(RESULT), "SHOWING"), "the result hidden")
+        self.said("Reliability of Test A text", said, "A named after Clear")
+        lines = self.review_lines(2)
+        # The empty fields read as their names.
+        self.assertTrue(lines[0].startswith(FIELD_A) and lines[1].startswith(FIELD_B), lines)
+        self.assertFalse([line for line in lines if ".587" in line], lines)
+
+        # Back into a filled field: its name, then its value, once. As a listener does, only
+        # once B has been heard.
+        DESKTOP.type(".86")
+        said = self.reader.mark()
+        DESKTOP.key("Tab")
+        self.said("Reliability of Test B text", said, "B reached")
+        said = self.reader.mark()
+        DESKTOP.key("shift+Tab")
+        self.said(".86 selected.", said, "A's value after its name")
+        lines = self.reader.said_since(said)
+        named = lines.index("Reliability of Test A text.")
+        self.assertEqual([line for line in lines if ".86" in line], [".86 selected."], lines)
+        self.assertGreater(lines.index(".86 selected."), named, lines)
+
+        # The menus, all of whose items may be disabled: each item is heard with its state.
+        said = self.reader.mark()
+        DESKTOP.key("F10")
+        self.said("File", said, "the first menu")
+        said = self.reader.mark()
+        DESKTOP.key("Down")
+        self.said("Print grayed", said, "the disabled Print item")
+        # On to the Edit menu, whose items are all disabled: the first is heard, then the next.
+        said = self.reader.mark()
+        DESKTOP.key("Right")
+        self.said("Undo grayed", said, "the Edit menu's first item")
+        said = self.reader.mark()
+        DESKTOP.key("Down")
+        self.said("Cut grayed", said, "the Edit menu's next item")
+        DESKTOP.key("Escape", "Escape")
+
+        # A typed number with an integer part is refused whole, not read as another.
+        self.type_into(FIELD_A, "")
+        DESKTOP.key("ctrl+a", "BackSpace")
+        self.wait_text(FIELD_A, "")
+        DESKTOP.type("1.5")
+        self.wait_text(FIELD_A, "")
+
+        # From the end of the Formula text, Ctrl+Left reads the last word.
+        said = self.reader.mark()
+        DESKTOP.key("F1")
+        vexa.wait_shown(FORMULA)
+        self.said("Explanation of the formula text", said, "the Formula text by its name")
+        DESKTOP.key("ctrl+End")
+        said = self.reader.mark()
+        # As a person types it: Ctrl held until the move is heard, so that Orca, which learns of
+        # the keys apart from the caret's move, takes it for a word move.
+        DESKTOP.xdotool("keydown", "ctrl")
+        try:
+            DESKTOP.xdotool("key", "Left")
+            self.said("misuse", said, "the last word")
+        finally:
+            DESKTOP.xdotool("keyup", "ctrl")
+
+        DESKTOP.key("ctrl+q")
+        self.assertEqual(vexa.wait_exit(), 0, vexa.output())
 
     def assert_answers_as_a_reader_asks(self, text_object):
         """Asks what a screen reader asks of a text, where Qt's own answers never came: a
