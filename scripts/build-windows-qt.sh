@@ -35,6 +35,7 @@ restore() {
   [[ -n $archives ]] || return 1
   local file=$name.tar.xz held expected actual start=$SECONDS
   [[ $version != none ]] || { not_restored "the host's Qt (qt6-base-dev) is not installed"; return 1; }
+  [[ -d $archives ]] || { not_restored "$archives is no folder"; return 1; }
   if [[ ! -f $archives/$file ]]; then
     held=$(find "$archives" -maxdepth 1 -name '*.tar.xz' -printf '%f\n' 2>/dev/null | sort | paste -s -d ' ')
     not_restored "$archives holds no $file for the host's Qt $version (it holds: ${held:-none})"

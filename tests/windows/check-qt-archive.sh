@@ -98,7 +98,9 @@ tar_of() { # DIR TAR_ARGUMENT... : an archive made from a cache with one more fo
 }
 outside_folder() { tar_of "$1" "$name" elsewhere; }
 unfinished() { tar_of "$1" --exclude=.complete "$name"; }
+no_folder() { rmdir "$1"; }
 cases=(
+  "no_folder|is no folder"
   "wrong_version|holds no $archive for the host's Qt $version (it holds: qt6-base-0.1-mingw-w64.tar.xz)"
   "bad_checksum|$archive has the checksum"
   "no_checksum_file|no SHA256SUMS beside"
