@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
+#include <QString>
 #include <QTest>
 #include <QTimer>
 #include <chrono>
@@ -117,11 +118,11 @@ private:
 // in the code under test then fails its row at once instead of hanging the whole run.
 class Watchdog {
 public:
-    explicit Watchdog(const char* what, std::chrono::seconds limit = std::chrono::seconds(20))
-        : thread_([this, what, limit] {
+    explicit Watchdog(QString what, std::chrono::seconds limit = std::chrono::seconds(20))
+        : what_(std::move(what)), thread_([this, limit] {
               std::unique_lock lock(mutex_);
               if (!ended_.wait_for(lock, limit, [this] { return done_; }))
-                  qFatal("%s: still running after %lld s", what,
+                  qFatal("%s: still running after %lld s", qPrintable(what_),
                          static_cast<long long>(limit.count()));
           }) {}
     ~Watchdog() {
@@ -136,6 +137,7 @@ public:
     Watchdog& operator=(const Watchdog&) = delete;
 
 private:
+    QString what_;
     std::mutex mutex_;
     std::condition_variable ended_;
     bool done_ = false;

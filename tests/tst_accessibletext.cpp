@@ -6,11 +6,7 @@
 #include <QLineEdit>
 #include <QValidator>
 #include <array>
-#include <chrono>
-#include <condition_variable>
 #include <limits>
-#include <mutex>
-#include <thread>
 
 using vexa::ControlWnd;
 
@@ -126,36 +122,6 @@ QString firstFault(const QAccessibleTextInterface* reader, const QString& text) 
     }
     return QString();
 }
-
-// Ends the test program, saying what it was doing, when a step does not return in time: a
-// question that loops would otherwise hold CI until its timeout, and say nothing.
-class Watchdog {
-public:
-    explicit Watchdog(QString what, std::chrono::seconds limit = std::chrono::seconds(20))
-        : what_(std::move(what)), thread_([this, limit] {
-              std::unique_lock lock(mutex_);
-              if (!returned_.wait_for(lock, limit, [this] { return done_; }))
-                  qFatal("%s did not return within %lld s", qPrintable(what_),
-                         static_cast<long long>(limit.count()));
-          }) {}
-    ~Watchdog() {
-        {
-            const std::lock_guard lock(mutex_);
-            done_ = true;
-        }
-        returned_.notify_one();
-        thread_.join();
-    }
-    Watchdog(const Watchdog&) = delete;
-    Watchdog& operator=(const Watchdog&) = delete;
-
-private:
-    QString what_;
-    std::mutex mutex_;
-    std::condition_variable returned_;
-    bool done_ = false;
-    std::thread thread_;
-};
 
 constexpr int Least = std::numeric_limits<int>::min();
 constexpr int Most = std::numeric_limits<int>::max();
@@ -523,7 +489,7 @@ void AccessibleTextTest::oddOffsetsAreClampedIntoTheText() {
             return before;
         return after;
     };
-    const Watchdog watchdog(QStringLiteral("odd offsets in %1").arg(name));
+    const vexa::test::Watchdog watchdog(QStringLiteral("odd offsets in %1").arg(name));
     for (const int start : oddOffsets(count)) {
         const QString at = QStringLiteral("offset %1").arg(start);
         const int clamped = std::clamp(start, 0, count);
@@ -608,7 +574,7 @@ void AccessibleTextTest::rangeRectCoversTheCharactersOfItsLines() {
     const int count = reader->characterCount();
     QVERIFY(count > 3);
     using vexa::toolkit::rangeRect;
-    const Watchdog watchdog(QStringLiteral("the extents of ranges of %1").arg(name));
+    const vexa::test::Watchdog watchdog(QStringLiteral("the extents of ranges of %1").arg(name));
     // The whole: every character on screen lies in it.
     const QRect whole = rangeRect(accessible, 0, count);
     const QRect onScreen(widget->mapToGlobal(QPoint()), widget->size());
@@ -643,7 +609,8 @@ void AccessibleTextTest::rangeRectOfTheWholeLargestFormulaTextReturns() {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(area);
     QAccessibleTextInterface* reader = accessible->textInterface();
     const int count = reader->characterCount();
-    const Watchdog watchdog(QStringLiteral("the extents of the whole largest Formula text"));
+    const vexa::test::Watchdog watchdog(
+        QStringLiteral("the extents of the whole largest Formula text"));
     const QRect whole = vexa::toolkit::rangeRect(accessible, Least, Most);
     QVERIFY(whole.contains(reader->characterRect(0)));
     QVERIFY(whole.contains(reader->characterRect(count - 2)));
