@@ -732,6 +732,17 @@ class ScreenReaderTest(VexaTestCase):
         except harness.Timeout as error:
             self.fail(f"{error}; Orca said: {self.reader.said_since(since)}")
 
+    def start_heard_in_a(self):
+        """Starts Vexa, dismisses the splash with a key and waits until Orca has said where the
+        focus is; returns the program and the mark before it started."""
+        said = self.reader.mark()
+        vexa = self.start()
+        vexa.wait_shown(SPLASH)
+        DESKTOP.key("space")
+        vexa.wait_shown(CALCULATOR)
+        self.said("Reliability of Test A text", said, "the calculator with the focus in A")
+        return vexa, said
+
     def test_a_session_as_heard(self):
         said = self.reader.mark()
         vexa = self.start()
@@ -796,12 +807,7 @@ class ScreenReaderTest(VexaTestCase):
         return lines
 
     def test_the_result_found_again_and_each_thing_heard_once(self):
-        said = self.reader.mark()
-        vexa = self.start()
-        vexa.wait_shown(SPLASH)
-        DESKTOP.key("space")
-        vexa.wait_shown(CALCULATOR)
-        self.said("Reliability of Test A text", said, "the calculator with the focus in A")
+        vexa, said = self.start_heard_in_a()
         DESKTOP.type(".86")
         DESKTOP.key("Tab")
         DESKTOP.type(".40")
@@ -893,12 +899,7 @@ class ScreenReaderTest(VexaTestCase):
             self.assertTrue(start <= offset <= end, (offset, start, end))
 
     def test_numbers_read_whole_and_no_question_freezes_vexa(self):
-        said = self.reader.mark()
-        vexa = self.start()
-        vexa.wait_shown(SPLASH)
-        DESKTOP.key("space")
-        vexa.wait_shown(CALCULATOR)
-        self.said("Reliability of Test A text", said, "the calculator with the focus in A")
+        vexa, said = self.start_heard_in_a()
         DESKTOP.type(".86")
         self.wait_text(FIELD_A, ".86")
 
