@@ -7,7 +7,7 @@
 #include <QDBusMessage>
 #include <QDBusServer>
 #include <QDBusVariant>
-#include <QScopeGuard>
+#include <QMenuBar>
 #include <limits>
 
 using vexa::ControlWnd;
@@ -25,16 +25,19 @@ private slots:
     void callsReachTheBridgeOnlyWithWhatItReads();
     void answersAreTheBridgesOwn_data();
     void answersAreTheBridgesOwn();
+    void entriesThatOpenAMenuAreMenus_data();
+    void entriesThatOpenAMenuAreMenus();
     void introspectionIsTheBridges();
 };
 
 namespace {
 
-// Stands for Qt's bridge: it takes every call and keeps it.
+// Stands for Qt's bridge: it takes every call, keeps it and answers it with nothing.
 class Bridge : public QDBusVirtualObject {
 public:
-    bool handleMessage(const QDBusMessage& message, const QDBusConnection&) override {
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
         received.append(message);
+        connection.send(message.createReply());
         return true;
     }
     QString introspect(const QString& path) const override {
@@ -58,6 +61,68 @@ QString pathOf(const QString& name) {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
     return root + QString::number(QAccessible::uniqueId(accessible));
 }
+
+// The path of an entry of the calculator's menu bar, or of an item in one of its menus.
+QString pathOfMenuEntry(const QString& caption, const QString& item = {}) {
+    QMenuBar* bar = vexa::test::calculatorAfterSplash()->menuBar();
+    const QList<QAction*> entries = bar->actions();
+    const auto entry = std::find_if(entries.begin(), entries.end(), [&](const QAction* action) {
+        return action->text() == caption;
+    });
+    if (entry == entries.end())
+        return {};
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(bar);
+    accessible = accessible->child(static_cast<int>(entry - entries.begin()));
+    if (!item.isEmpty()) {
+        accessible = accessible->child(0); // the menu the entry opens
+        for (int index = 0; accessible && index < accessible->childCount(); ++index) {
+            if (accessible->child(index)->text(QAccessible::Name) == item) {
+                accessible = accessible->child(index);
+                break;
+            }
+        }
+    }
+    return QStringLiteral("/org/a11y/atspi/accessible/%1").arg(QAccessible::uniqueId(accessible));
+}
+
+// A guard in front of a stand-in bridge, on a connection of its own, called through another as
+// over the bus: its answers come back as a client gets them.
+class GuardOnPeer {
+public:
+    GuardOnPeer() : guard(&bridge, nullptr) {
+        QObject::connect(&server_, &QDBusServer::newConnection,
+                         [this](const QDBusConnection& connection) { guarded_ = connection; });
+        client_ = QDBusConnection::connectToPeer(server_.address(), name_);
+    }
+    ~GuardOnPeer() { QDBusConnection::disconnectFromPeer(name_); }
+    GuardOnPeer(const GuardOnPeer&) = delete;
+    GuardOnPeer& operator=(const GuardOnPeer&) = delete;
+
+    // Whether the guard stands on its connection; the connection comes after the event loop ran.
+    bool stands() {
+        if (!server_.isConnected())
+            return false;
+        return QTest::qWaitFor([this] { return guarded_.isConnected(); }, 5000) &&
+               guarded_.registerVirtualObject(QStringLiteral("/org/a11y/atspi/accessible"), &guard,
+                                              QDBusConnection::SubPath);
+    }
+
+    QDBusMessage call(const QString& path, const QString& interface, const QString& member,
+                      const QVariantList& arguments = {}) {
+        QDBusMessage message = QDBusMessage::createMethodCall(QString(), path, interface, member);
+        message.setArguments(arguments);
+        return client_.call(message, QDBus::BlockWithGui, 5000);
+    }
+
+    Bridge bridge;
+    AccessibilityGuard guard;
+
+private:
+    QDBusServer server_;
+    QDBusConnection guarded_{QString()};
+    const QString name_ = QStringLiteral("guard-test-%1").arg(QTest::currentDataTag());
+    QDBusConnection client_{QString()};
+};
 
 QVariant variant(const QVariant& value) {
     return QVariant::fromValue(QDBusVariant(value));
@@ -207,25 +272,11 @@ void AccessibilityGuardTest::answersAreTheBridgesOwn() {
     QLineEdit* field = vexa::instance::ControlWnd()->AFld();
     field->setText(QStringLiteral(".0001"));
     field->repaint(); // where a line edit draws its text is settled when it paints
-    // The guard on a connection of its own, called through another, as over the bus.
-    QDBusServer server;
-    QVERIFY2(server.isConnected(), qPrintable(server.lastError().message()));
-    QDBusConnection guarded(QString{});
-    connect(&server, &QDBusServer::newConnection, this,
-            [&guarded](const QDBusConnection& connection) { guarded = connection; });
-    const QString name = QStringLiteral("guard-test-%1").arg(QTest::currentDataTag());
-    QDBusConnection client = QDBusConnection::connectToPeer(server.address(), name);
-    const auto disconnect = qScopeGuard([&name] { QDBusConnection::disconnectFromPeer(name); });
-    QTRY_VERIFY(guarded.isConnected());
-    Bridge bridge;
-    AccessibilityGuard guard(&bridge, nullptr);
-    QVERIFY(guarded.registerVirtualObject(QStringLiteral("/org/a11y/atspi/accessible"), &guard,
-                                          QDBusConnection::SubPath));
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QString(), path, QStringLiteral("org.a11y.atspi.Text"), member);
-    call.setArguments(arguments);
-    const QDBusMessage reply = client.call(call, QDBus::BlockWithGui, 5000);
-    QVERIFY(bridge.received.isEmpty());
+    GuardOnPeer peer;
+    QVERIFY(peer.stands());
+    const QDBusMessage reply =
+        peer.call(path, QStringLiteral("org.a11y.atspi.Text"), member, arguments);
+    QVERIFY(peer.bridge.received.isEmpty());
     if (!error.isEmpty()) {
         QCOMPARE(reply.type(), QDBusMessage::ErrorMessage);
         QCOMPARE(reply.errorName(), error);
@@ -241,6 +292,45 @@ void AccessibilityGuardTest::answersAreTheBridgesOwn() {
         QVERIFY(drawn.isValid());
         QCOMPARE(reply.arguments(),
                  (QVariantList{drawn.x(), drawn.y(), drawn.width(), drawn.height()}));
+    }
+}
+
+void AccessibilityGuardTest::entriesThatOpenAMenuAreMenus_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<bool>("menu"); // answered by the guard as a menu, else asked of the bridge
+
+    QTest::newRow("the bar's Edit") << "Edit"
+                                    << "" << true;
+    QTest::newRow("the bar's Window") << "Window"
+                                      << "" << true;
+    QTest::newRow("Copy, in the Edit menu") << "Edit"
+                                            << "Copy" << false;
+}
+
+void AccessibilityGuardTest::entriesThatOpenAMenuAreMenus() {
+    QFETCH(QString, entry);
+    QFETCH(QString, item);
+    QFETCH(bool, menu);
+
+    const QString path = pathOfMenuEntry(entry, item);
+    QVERIFY2(!path.isEmpty(), qPrintable(entry));
+    GuardOnPeer peer;
+    QVERIFY(peer.stands());
+    const QString accessible = QStringLiteral("org.a11y.atspi.Accessible");
+    const QVariantList answers[] = {
+        peer.call(path, accessible, QStringLiteral("GetRole")).arguments(),
+        peer.call(path, accessible, QStringLiteral("GetRoleName")).arguments(),
+        peer.call(path, accessible, QStringLiteral("GetLocalizedRoleName")).arguments(),
+    };
+    if (menu) {
+        QVERIFY(peer.bridge.received.isEmpty());
+        QCOMPARE(answers[0], QVariantList{33u}); // ATSPI_ROLE_MENU
+        QCOMPARE(answers[1], QVariantList{QStringLiteral("menu")});
+        QCOMPARE(answers[2], QVariantList{QStringLiteral("menu")});
+    } else {
+        QCOMPARE(peer.bridge.received.size(), 3);
+        QCOMPARE(peer.bridge.received.constFirst().member(), QStringLiteral("GetRole"));
     }
 }
 

@@ -3,11 +3,13 @@
 #include "toolkit/AccessibleText.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusMetaType>
+#include <QMenu>
 #include <algorithm>
 #include <limits>
 
@@ -21,9 +23,11 @@ const QString BridgePath = u"/org/a11y/atspi/accessible"_s;
 const QString BridgeConnection = u"a11y"_s;
 
 constexpr QLatin1StringView Properties = "org.freedesktop.DBus.Properties"_L1;
+constexpr QLatin1StringView AccessibleInterface = "org.a11y.atspi.Accessible"_L1;
 constexpr QLatin1StringView TextInterface = "org.a11y.atspi.Text"_L1;
 constexpr QLatin1StringView EditableTextInterface = "org.a11y.atspi.EditableText"_L1;
 constexpr uint WindowCoordinates = 1; // ATSPI_COORD_TYPE_WINDOW
+constexpr uint MenuRole = 33;         // ATSPI_ROLE_MENU
 
 // The calls whose arguments Qt 6.4's bridge reads, with the arguments it reads: it never checks
 // that they are there. A property is read or set through the call of its name behind "Get" or
@@ -124,6 +128,23 @@ QAccessibleInterface* accessibleAt(const QString& path) {
     bool number = false;
     const QAccessible::Id id = name.toUInt(&number);
     return number ? QAccessible::accessibleInterface(id) : nullptr;
+}
+
+// An entry that opens a menu, in the bar or in another menu. AT-SPI calls it a menu, as GTK's
+// are; Qt 6.4 has no role for it and calls it a menu item, so a screen reader reaching a menu of
+// the bar never said which menu it was in, nor that it was one.
+bool opensMenu(const QAccessibleInterface* accessible) {
+    if (accessible->role() != QAccessible::MenuItem)
+        return false;
+    const auto* action = qobject_cast<const QAction*>(accessible->object());
+    return action && action->menu<QMenu*>();
+}
+
+bool answerMenuRole(const QDBusMessage& message, const QDBusConnection& connection) {
+    const QVariant answer =
+        message.member() == u"GetRole" ? QVariant(MenuRole) : QVariant(u"menu"_s);
+    connection.send(message.createReply(answer));
+    return true;
 }
 
 bool refuse(const QDBusMessage& message, const QDBusConnection& connection,
@@ -250,12 +271,18 @@ bool AccessibilityGuard::handleMessage(const QDBusMessage& message,
         reads && reads->signature != signature)
         return refuse(message, connection, QDBusError::InvalidArgs,
                       u"%1 takes (%2)"_s.arg(member, reads->signature));
-    if (interface != TextInterface && interface != EditableTextInterface)
+    const bool asksRole =
+        interface == AccessibleInterface &&
+        (member == u"GetRole" || member == u"GetRoleName" || member == u"GetLocalizedRoleName");
+    if (!asksRole && interface != TextInterface && interface != EditableTextInterface)
         return bridge_->handleMessage(message, connection);
 
     QAccessibleInterface* accessible = accessibleAt(message.path());
     if (!accessible || !accessible->isValid())
         return bridge_->handleMessage(message, connection);
+    if (asksRole)
+        return opensMenu(accessible) ? answerMenuRole(message, connection)
+                                     : bridge_->handleMessage(message, connection);
     if (interface == EditableTextInterface && !accessible->editableTextInterface())
         return refuse(message, connection, QDBusError::UnknownInterface,
                       u"The object has no editable text"_s);

@@ -11,8 +11,9 @@ namespace vexa::toolkit {
 // one), an inserted text was cut or padded to a stated length first, and the answer to
 // GetBoundedRanges was never sent. The guard refuses a call that does not carry the arguments
 // the bridge reads, answers range extents itself from the lines the range covers and bounded
-// ranges with none (the bridge's own answer), gives an inserted text its own length, and refuses
-// edits of an object that has no editable text. Every other call reaches the bridge as sent.
+// ranges with none (the bridge's own answer), gives an inserted text its own length, refuses
+// edits of an object that has no editable text, and gives an entry that opens a menu the role of
+// a menu, which Qt 6.4 cannot. Every other call reaches the bridge as sent.
 class AccessibilityGuard : public QDBusVirtualObject {
     Q_OBJECT
 
