@@ -10,6 +10,9 @@
 #include <QAccessible>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFocusEvent>
+#include <QPointer>
+#include <QWindow>
 
 #ifdef VEXA_AT_SPI
 #include <QDBusArgument>
@@ -121,6 +124,46 @@ void sendVisible(QWidget* widget, bool visible) {
 }
 #endif
 
+// Qt reports a window's activity whenever the focus moves into or out of it, as it stands: also
+// when the focus goes to the popup of one of its menus or comes back, when the window is and
+// stays the active one. A screen reader took each such report for an activation and named the
+// window ("Vexa frame.") between a menu and its items. Those reports are not passed on.
+QAccessible::UpdateHandler passedOn = nullptr;
+QPointer<QWindow> poppingUp; // the window whose focus goes to or comes from a popup, if any
+
+class PopupHandOvers : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+            if (auto* window = qobject_cast<QWindow*>(watched))
+                poppingUp = static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason
+                                ? window
+                                : nullptr;
+        }
+        return false;
+    }
+};
+
+bool reportsPopupHandOver(QAccessibleEvent* event) {
+    if (!poppingUp || event->type() != QAccessible::StateChanged ||
+        !static_cast<QAccessibleStateChangeEvent*>(event)->changedStates().active)
+        return false;
+    const auto* window = qobject_cast<QWidget*>(event->object());
+    return window && window->windowHandle() == poppingUp;
+}
+
+void reportUpdate(QAccessibleEvent* event) {
+    if (reportsPopupHandOver(event))
+        return;
+    // Through the handler before this one, or, with none, to the platform's bridge.
+    const QAccessible::UpdateHandler self = QAccessible::installUpdateHandler(passedOn);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(self);
+}
+
 QAccessibleInterface* interfaceFor(const QString&, QObject* object) {
     // A window with a dialog's frame reads as the dialog it is; screen readers then read out
     // the texts in it that label nothing, as the rights notice of the About window.
@@ -142,6 +185,7 @@ QAccessibleInterface* interfaceFor(const QString&, QObject* object) {
 void installAccessibleInterfaces() {
     static const bool installed = [] {
         QAccessible::installFactory(&interfaceFor);
+        passedOn = QAccessible::installUpdateHandler(&reportUpdate);
 #ifdef VEXA_AT_SPI
         AccessibilityGuard::install();
 #endif
@@ -149,8 +193,11 @@ void installAccessibleInterfaces() {
     }();
     Q_UNUSED(installed);
     if (QCoreApplication* application = QCoreApplication::instance();
-        application && !application->findChild<ShownStates*>(QString(), Qt::FindDirectChildrenOnly))
+        application &&
+        !application->findChild<ShownStates*>(QString(), Qt::FindDirectChildrenOnly)) {
         application->installEventFilter(new ShownStates(application));
+        application->installEventFilter(new PopupHandOvers(application));
+    }
 }
 
 ShownStates::ShownStates(QObject* parent) : QObject(parent) {}

@@ -139,7 +139,7 @@ class VexaTestCase(unittest.TestCase):
     def choose_about(self):
         """Chooses About Vexa from the calculator's Window menu."""
         calculator = self.vexa.wait_shown(CALCULATOR)
-        window_menu = find_one(calculator, role_named("menu item", "Window"), "Window menu",
+        window_menu = find_one(calculator, role_named("menu", "Window"), "Window menu",
                                skip_menus=False)
         DESKTOP.click(centre(window_menu))
         item = wait_for(lambda: [i for i in find_all(window_menu, role_named(
@@ -520,7 +520,7 @@ class WindowsTest(VexaTestCase):
             with self.subTest(name):
                 calculator = self.vexa.wait_shown(CALCULATOR)
                 self.vexa.wait_hidden(SPLASH)
-                window_menu = find_one(calculator, role_named("menu item", "Window"),
+                window_menu = find_one(calculator, role_named("menu", "Window"),
                                        "Window menu", skip_menus=False)
                 DESKTOP.click(centre(window_menu))
                 items = wait_for(lambda: [
@@ -842,20 +842,26 @@ class ScreenReaderTest(VexaTestCase):
         self.assertEqual([line for line in lines if ".86" in line], [".86 selected."], lines)
         self.assertGreater(lines.index(".86 selected."), named, lines)
 
-        # The menus, all of whose items may be disabled: each item is heard with its state.
-        said = self.reader.mark()
+        # The menus, all of whose items may be disabled: each menu is heard as one, by name,
+        # then each item with its state, and nothing else: the window the menus belong to
+        # never stopped being the active one.
+        opened = self.reader.mark()
         DESKTOP.key("F10")
-        self.said("File", said, "the first menu")
+        self.said("File menu", opened, "the first menu")
         said = self.reader.mark()
         DESKTOP.key("Down")
         self.said("Print grayed", said, "the disabled Print item")
-        # On to the Edit menu, whose items are all disabled: the first is heard, then the next.
+        # On to the Edit menu, whose items are all disabled: the menu, its first item, the next.
         said = self.reader.mark()
         DESKTOP.key("Right")
         self.said("Undo grayed", said, "the Edit menu's first item")
+        self.assertEqual(self.reader.said_since(said)[0].rstrip("."), "Edit menu",
+                         self.reader.said_since(said))
         said = self.reader.mark()
         DESKTOP.key("Down")
         self.said("Cut grayed", said, "the Edit menu's next item")
+        lines = self.reader.said_since(opened)
+        self.assertFalse([line for line in lines if "frame" in line], lines)
         DESKTOP.key("Escape", "Escape")
 
         # A typed number with an integer part is refused whole, not read as another.
@@ -1138,7 +1144,7 @@ class AssistiveTechnologyTest(VexaTestCase):
 class EndingTest(VexaTestCase):
     def test_quit_ends_with_status_zero(self):
         def menu_quit(calculator):
-            file_menu = find_one(calculator, role_named("menu item", "File"), "File menu",
+            file_menu = find_one(calculator, role_named("menu", "File"), "File menu",
                                  skip_menus=False)
             DESKTOP.click(centre(file_menu))
             quit_item = wait_for(lambda: [
