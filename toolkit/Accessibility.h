@@ -7,10 +7,11 @@
 namespace vexa::toolkit {
 
 // The program's own readings for assistive technology: of every text it shows, of captions, of
-// notices and of dialogs, the news of what appears and disappears (ShownStates), a window's
-// activity only when it changed and, where AT-SPI carries them, the guard in front of Qt's
-// bridge. Called once the application object exists (Qt ignores a factory installed before), and
-// before the first widget, which would otherwise keep Qt's reading for good.
+// notices and of dialogs, the news of what appears and disappears (ShownStates), no news of a
+// window's activity when the focus only goes to one of its menus and back, and, where AT-SPI
+// carries them, the guard in front of Qt's bridge. Called once the application object exists (Qt
+// ignores a factory installed before), and before the first widget, which would otherwise keep
+// Qt's reading for good.
 void installAccessibleInterfaces();
 
 // A widget that appears or disappears changes two states for assistive technology, showing and
