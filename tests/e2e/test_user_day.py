@@ -743,6 +743,16 @@ class ScreenReaderTest(VexaTestCase):
         self.said("Reliability of Test A text", said, "the calculator with the focus in A")
         return vexa, said
 
+    def type_a_then_b(self, a, b):
+        """Types into A, then Tab, then into B once B has been heard, as a listener does. Typed
+        on at once beside the reader on a machine under load, B was once found out of range
+        (one run in five; the cause is not found)."""
+        DESKTOP.type(a)
+        reached = self.reader.mark()
+        DESKTOP.key("Tab")
+        self.said("Reliability of Test B text", reached, "B reached")
+        DESKTOP.type(b)
+
     def test_a_session_as_heard(self):
         said = self.reader.mark()
         vexa = self.start()
@@ -757,9 +767,7 @@ class ScreenReaderTest(VexaTestCase):
 
         # Typed, and Enter: the result is said once, the focus staying in B.
         said = self.reader.mark()
-        DESKTOP.type(".86")
-        DESKTOP.key("Tab")
-        DESKTOP.type(".40")
+        self.type_a_then_b(".86", ".40")
         DESKTOP.key("Return")
         self.said("Maximum Validity .587", said, "the result")
         self.assertTrue(has_state(self.field(FIELD_B), "FOCUSED"))
@@ -808,9 +816,7 @@ class ScreenReaderTest(VexaTestCase):
 
     def test_the_result_found_again_and_each_thing_heard_once(self):
         vexa, said = self.start_heard_in_a()
-        DESKTOP.type(".86")
-        DESKTOP.key("Tab")
-        DESKTOP.type(".40")
+        self.type_a_then_b(".86", ".40")
         said = self.reader.mark()
         DESKTOP.key("Return")
         self.said("Maximum Validity .587", said, "the result")
