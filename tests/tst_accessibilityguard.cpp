@@ -74,13 +74,14 @@ QString pathOfMenuEntry(const QString& caption, const QString& item = {}) {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(bar);
     accessible = accessible->child(static_cast<int>(entry - entries.begin()));
     if (!item.isEmpty()) {
-        accessible = accessible->child(0); // the menu the entry opens
-        for (int index = 0; accessible && index < accessible->childCount(); ++index) {
-            if (accessible->child(index)->text(QAccessible::Name) == item) {
-                accessible = accessible->child(index);
-                break;
-            }
+        QAccessibleInterface* menu = accessible->child(0); // the menu the entry opens
+        accessible = nullptr;
+        for (int index = 0; menu && index < menu->childCount() && !accessible; ++index) {
+            if (menu->child(index)->text(QAccessible::Name) == item)
+                accessible = menu->child(index);
         }
+        if (!accessible)
+            return {};
     }
     return QStringLiteral("/org/a11y/atspi/accessible/%1").arg(QAccessible::uniqueId(accessible));
 }
