@@ -185,6 +185,17 @@ void addTextRows(bool withFormula) {
         QTest::newRow("Formula text") << "StaticText1" << QString();
 }
 
+// One text of each way of drawing: a centred field, the centred result, a caption drawn from the
+// left, and the Formula text.
+void addDrawnTextRows() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text"); // null: the text the program gives it
+    QTest::newRow("AFld, centred") << "AFld" << QStringLiteral(".0001");
+    QTest::newRow("DiffFld, centred") << "DiffFld" << QStringLiteral("1.000");
+    QTest::newRow("TextField1, left") << "TextField1" << QString();
+    QTest::newRow("Formula text") << "StaticText1" << QString();
+}
+
 QString plainText(QWidget* widget) {
     if (auto* field = qobject_cast<QLineEdit*>(widget))
         return field->text();
@@ -340,14 +351,7 @@ void AccessibleTextTest::caretAndSelectionAreTheField() {
 }
 
 void AccessibleTextTest::characterRectanglesAreWhereTheCharactersAreDrawn_data() {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("AFld, centred") << "AFld"
-                                   << ".0001";
-    QTest::newRow("DiffFld, centred") << "DiffFld"
-                                      << "1.000";
-    QTest::newRow("TextField1, left") << "TextField1" << QString();
-    QTest::newRow("Formula text") << "StaticText1" << QString();
+    addDrawnTextRows();
 }
 
 void AccessibleTextTest::characterRectanglesAreWhereTheCharactersAreDrawn() {
@@ -554,14 +558,7 @@ void AccessibleTextTest::oddOffsetsAreClampedIntoTheText() {
 }
 
 void AccessibleTextTest::rangeRectCoversTheCharactersOfItsLines_data() {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("AFld") << "AFld"
-                          << ".0001";
-    QTest::newRow("DiffFld") << "DiffFld"
-                             << "1.000";
-    QTest::newRow("TextField1") << "TextField1" << QString();
-    QTest::newRow("Formula text") << "StaticText1" << QString();
+    addDrawnTextRows();
 }
 
 void AccessibleTextTest::rangeRectCoversTheCharactersOfItsLines() {
