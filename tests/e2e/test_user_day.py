@@ -743,14 +743,20 @@ class ScreenReaderTest(VexaTestCase):
         self.said("Reliability of Test A text", said, "the calculator with the focus in A")
         return vexa, said
 
+    def press_heard(self, key, expected, what):
+        """Presses a key and waits until Orca has said `expected` after it; returns the mark from
+        before the key, for what else was said since."""
+        said = self.reader.mark()
+        DESKTOP.key(key)
+        self.said(expected, said, what)
+        return said
+
     def type_a_then_b(self, a, b):
         """Types into A, then Tab, then into B once B has been heard, as a listener does. Typed
         on at once beside the reader on a machine under load, B was once found out of range
         (one run in five; the cause is not found)."""
         DESKTOP.type(a)
-        reached = self.reader.mark()
-        DESKTOP.key("Tab")
-        self.said("Reliability of Test B text", reached, "B reached")
+        self.press_heard("Tab", "Reliability of Test B text", "B reached")
         DESKTOP.type(b)
 
     def test_a_session_as_heard(self):
@@ -797,9 +803,7 @@ class ScreenReaderTest(VexaTestCase):
         self.said("Vexa frame", said, "the calculator announced")
         DESKTOP.key("shift+Tab", "ctrl+a", "BackSpace")
         wait_for(lambda: text_of(self.field(FIELD_A)) == "", "A emptied")
-        said = self.reader.mark()
-        DESKTOP.key("Return")
-        self.said(MESSAGE_A, said, "the message of the alert")
+        said = self.press_heard("Return", MESSAGE_A, "the message of the alert")
         lines = self.reader.said_since(said)
         self.assertIn("alert Vexa.", lines)
 
@@ -817,9 +821,7 @@ class ScreenReaderTest(VexaTestCase):
     def test_the_result_found_again_and_each_thing_heard_once(self):
         vexa, said = self.start_heard_in_a()
         self.type_a_then_b(".86", ".40")
-        said = self.reader.mark()
-        DESKTOP.key("Return")
-        self.said("Maximum Validity .587", said, "the result")
+        self.press_heard("Return", "Maximum Validity .587", "the result")
 
         # Flat review finds the result row as it is on screen, shown after the review began.
         lines = self.review_lines(1)
@@ -837,12 +839,8 @@ class ScreenReaderTest(VexaTestCase):
         # Back into a filled field: its name, then its value, once. As a listener does, only
         # once B has been heard.
         DESKTOP.type(".86")
-        said = self.reader.mark()
-        DESKTOP.key("Tab")
-        self.said("Reliability of Test B text", said, "B reached")
-        said = self.reader.mark()
-        DESKTOP.key("shift+Tab")
-        self.said(".86 selected.", said, "A's value after its name")
+        self.press_heard("Tab", "Reliability of Test B text", "B reached")
+        said = self.press_heard("shift+Tab", ".86 selected.", "A's value after its name")
         lines = self.reader.said_since(said)
         named = lines.index("Reliability of Test A text.")
         self.assertEqual([line for line in lines if ".86" in line], [".86 selected."], lines)
@@ -851,21 +849,13 @@ class ScreenReaderTest(VexaTestCase):
         # The menus, all of whose items may be disabled: each menu is heard as one, by name,
         # then each item with its state, and nothing else: the window the menus belong to
         # never stopped being the active one.
-        opened = self.reader.mark()
-        DESKTOP.key("F10")
-        self.said("File menu", opened, "the first menu")
-        said = self.reader.mark()
-        DESKTOP.key("Down")
-        self.said("Print grayed", said, "the disabled Print item")
+        opened = self.press_heard("F10", "File menu", "the first menu")
+        self.press_heard("Down", "Print grayed", "the disabled Print item")
         # On to the Edit menu, whose items are all disabled: the menu, its first item, the next.
-        said = self.reader.mark()
-        DESKTOP.key("Right")
-        self.said("Undo grayed", said, "the Edit menu's first item")
+        said = self.press_heard("Right", "Undo grayed", "the Edit menu's first item")
         self.assertEqual(self.reader.said_since(said)[0].rstrip("."), "Edit menu",
                          self.reader.said_since(said))
-        said = self.reader.mark()
-        DESKTOP.key("Down")
-        self.said("Cut grayed", said, "the Edit menu's next item")
+        self.press_heard("Down", "Cut grayed", "the Edit menu's next item")
         lines = self.reader.said_since(opened)
         self.assertFalse([line for line in lines if "frame" in line], lines)
         DESKTOP.key("Escape", "Escape")
@@ -916,14 +906,10 @@ class ScreenReaderTest(VexaTestCase):
         self.wait_text(FIELD_A, ".86")
 
         # The first Tab into the empty B names it, although it has never had the focus.
-        said = self.reader.mark()
-        DESKTOP.key("Tab")
-        self.said("Reliability of Test B text", said, "B named on its first focus")
+        self.press_heard("Tab", "Reliability of Test B text", "B named on its first focus")
 
         # Back in A, the whole number is read, not one character short.
-        said = self.reader.mark()
-        DESKTOP.key("shift+Tab")
-        self.said(".86 selected.", said, "A's number read whole")
+        said = self.press_heard("shift+Tab", ".86 selected.", "A's number read whole")
         self.assertNotIn(".8 selected.", self.reader.said_since(said))
 
         # A word move from the end of the number: Orca asks for the word there, and Vexa
@@ -937,9 +923,7 @@ class ScreenReaderTest(VexaTestCase):
         # The result, read whole wherever a reader looks into it.
         DESKTOP.key("Tab")
         DESKTOP.type(".40")
-        said = self.reader.mark()
-        DESKTOP.key("Return")
-        self.said("Maximum Validity .587", said, "the result")
+        self.press_heard("Return", "Maximum Validity .587", "the result")
         result = self.field(RESULT).queryText()
         pyatspi = harness._pyatspi()
         for offset in range(result.characterCount + 1):
