@@ -79,10 +79,15 @@ class VexaTestCase(unittest.TestCase):
         # A fault reported in the program's output fails the test even if all it showed was right.
         self.assertEqual(vexa.faults(), [])
 
-    def start_calculator(self, locale=None):
-        """Starts the program and clicks the splash away, as a user in a hurry does."""
+    def start_calculator(self, locale=None, press_splash=True):
+        """Starts the program and reaches the calculator: by a click in the splash, as a user in
+        a hurry does, or by the splash's own timer. After a click the timer still runs, and 4 s
+        after the splash came up it brings the calculator to the front again, over any window
+        opened meanwhile: a test that goes on to another window lets the timer hand over."""
         vexa = self.start(locale)
         splash = vexa.wait_shown(SPLASH)
+        if not press_splash:
+            return vexa.wait_shown(CALCULATOR, timeout=harness.DEFAULT_TIMEOUT + 4)
         DESKTOP.click(self.blank_point_of_splash(splash))
         return vexa.wait_shown(CALCULATOR)
 
@@ -452,7 +457,7 @@ class CalculationTest(VexaTestCase):
 
 class WindowsTest(VexaTestCase):
     def test_formula_help_acts_on_press_and_opens_one_window(self):
-        calculator = self.start_calculator()
+        calculator = self.start_calculator(press_splash=False)
         question = self.vexa.control(calculator, "push button", "Formula help")
         DESKTOP.press(centre(question))
         try:
@@ -481,7 +486,7 @@ class WindowsTest(VexaTestCase):
         }
         for way, press in ways.items():
             with self.subTest(way):
-                self.start_calculator()
+                self.start_calculator(press_splash=False)
                 self.type_into(FIELD_A, ".86")
                 self.type_into(FIELD_B, ".40")
                 press("Calculate", "Return")
@@ -515,7 +520,7 @@ class WindowsTest(VexaTestCase):
             ("first entry, press in About", 0, "press in About"),
             ("second entry, click in calculator", 1, "click in calculator"),
         ]
-        self.start_calculator()
+        self.start_calculator(press_splash=False)
         for name, entry, way_back in rows:
             with self.subTest(name):
                 calculator = self.vexa.wait_shown(CALCULATOR)
@@ -545,7 +550,7 @@ class WindowsTest(VexaTestCase):
     def test_about_after_closing_the_about_box_hides_itself(self):
         # Closed with its frame, the About window is gone; the next About command shows one
         # with a timer of its own, which hides it within 4 s and brings the calculator back.
-        self.start_calculator()
+        self.start_calculator(press_splash=False)
         self.choose_about()
         self.vexa.wait_shown(SPLASH)
         DESKTOP.key("alt+F4")
@@ -566,7 +571,7 @@ class PasteTest(VexaTestCase):
                         "the formula text")
 
     def open_formula_text(self):
-        self.start_calculator()
+        self.start_calculator(press_splash=False)
         DESKTOP.key("F1")
         self.vexa.wait_shown(FORMULA)
         text = self.formula_text()
@@ -613,7 +618,7 @@ class PasteTest(VexaTestCase):
 
 
     def test_a_word_dragged_onto_a_field_that_refuses_it_stays(self):
-        calculator = self.start_calculator()
+        calculator = self.start_calculator(press_splash=False)
         field = self.vexa.control(calculator, "text", FIELD_A)
         DESKTOP.click(centre(field))
         DESKTOP.type(".5")
@@ -733,15 +738,12 @@ class ScreenReaderTest(VexaTestCase):
             self.fail(f"{error}; Orca said: {self.reader.said_since(since)}")
 
     def start_heard_in_a(self):
-        """Starts Vexa, dismisses the splash with a key and waits until Orca has said where the
-        focus is; returns the program and the mark before it started."""
+        """Starts Vexa, lets the splash hand over and waits until Orca has said where the focus
+        is; returns the program and the mark before it started."""
         said = self.reader.mark()
-        vexa = self.start()
-        vexa.wait_shown(SPLASH)
-        DESKTOP.key("space")
-        vexa.wait_shown(CALCULATOR)
+        self.start_calculator(press_splash=False)
         self.said("Reliability of Test A text", said, "the calculator with the focus in A")
-        return vexa, said
+        return self.vexa, said
 
     def press_heard(self, key, expected, what):
         """Presses a key and waits until Orca has said `expected` after it; returns the mark from
@@ -760,16 +762,11 @@ class ScreenReaderTest(VexaTestCase):
         DESKTOP.type(b)
 
     def test_a_session_as_heard(self):
-        said = self.reader.mark()
-        vexa = self.start()
-        vexa.wait_shown(SPLASH)
-        # A dialog, whose notice is read with its name.
+        vexa, said = self.start_heard_in_a()
+        # The splash: a dialog, whose notice is read with its name.
         self.said(NOTICE, said, "the splash announced with its rights notice")
         self.assertTrue(any(line.startswith("About Vexa dialog") for line in
                             self.reader.said_since(said)), self.reader.said_since(said))
-        DESKTOP.key("space")
-        vexa.wait_shown(CALCULATOR)
-        self.said("Reliability of Test A text", said, "the calculator with the focus in A")
 
         # Typed, and Enter: the result is said once, the focus staying in B.
         said = self.reader.mark()
@@ -978,7 +975,7 @@ class AssistiveTechnologyTest(VexaTestCase):
         signal.alarm(self.RUN_LIMIT_SECONDS)
 
     def test_the_calls_that_crashed_or_froze_vexa(self):
-        calculator = self.start_calculator()
+        calculator = self.start_calculator(press_splash=False)
         self.type_into(FIELD_A, ".86")
         self.wait_text(FIELD_A, ".86")
         DESKTOP.key("F1")
@@ -1023,7 +1020,7 @@ class AssistiveTechnologyTest(VexaTestCase):
         self.assertEqual(text_of(self.field(FIELD_A)), ".865")
 
     def test_random_calls_never_crash_freeze_or_change_a_number(self):
-        calculator = self.start_calculator()
+        calculator = self.start_calculator(press_splash=False)
         self.type_into(FIELD_A, ".86")
         self.type_into(FIELD_B, ".40")
         DESKTOP.key("Return")
@@ -1155,12 +1152,12 @@ class EndingTest(VexaTestCase):
 
     def test_ctrl_q_quits_from_every_window(self):
         def about():
-            self.start_calculator()
+            self.start_calculator(press_splash=False)
             self.choose_about()
             self.vexa.wait_shown(SPLASH)
 
         def formula():
-            calculator = self.start_calculator()
+            calculator = self.start_calculator(press_splash=False)
             DESKTOP.click(centre(self.vexa.control(calculator, "push button", "Formula help")))
             self.vexa.wait_shown(FORMULA)
 
