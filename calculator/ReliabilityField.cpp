@@ -1,6 +1,7 @@
 #include "calculator/ReliabilityField.h"
 
 #include "toolkit/EditMenu.h"
+#include "toolkit/InputMethodEdit.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -18,12 +19,15 @@ namespace vexa {
 ReliabilityField::ReliabilityField(QWidget* parent)
     : JudgedDrops(parent), input_(new ReliabilityInput(this)) {
     connect(input_, &ReliabilityInput::refused, &QApplication::beep);
+    connect(this, &QLineEdit::textEdited, input_, &ReliabilityInput::edited);
+    connect(this, &QLineEdit::textChanged, input_, &ReliabilityInput::show);
     setValidator(input_);
     // The input keeps the text to the mask's five characters. Qt's default limit of 32767 would
     // cut a longer paste before the input judged it, and a cut paste can read as another number.
     setMaxLength(std::numeric_limits<int>::max());
 }
 
+// Qt's field drops its text at the place the drop points to, in place of any selection.
 bool ReliabilityField::takesDrop(const QString& text, const QDropEvent* event) {
     if (isReadOnly() || text.size() > ReliabilityInput::MaxText)
         return false;
@@ -31,7 +35,8 @@ bool ReliabilityField::takesDrop(const QString& text, const QDropEvent* event) {
     QString result = this->text();
     result.insert(position, text);
     int cursor = static_cast<int>(position + text.size());
-    return input_->judge(result, cursor) == ReliabilityInput::Verdict::Taken;
+    return input_->judgeEdit(result, cursor) == ReliabilityInput::Verdict::Taken &&
+           result != this->text();
 }
 
 // Qt's own paste asks the clipboard's owner for its text again after the question that found
@@ -62,14 +67,27 @@ void ReliabilityField::closeUndoStep() {
     setCursorPosition(at);
 }
 
+namespace {
+
+// A key that enters no number (Backspace, an arrow, a letter) is the user starting again.
+bool entersNumber(const QKeyEvent* event) {
+    const int key = event->key();
+    if ((key >= Qt::Key_Shift && key <= Qt::Key_ScrollLock) || key == Qt::Key_AltGr)
+        return true; // typing on, as for a shifted digit
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return false;
+    const QList<uint> typed = event->text().toUcs4();
+    return typed.size() == 1 &&
+           (QChar::isDigit(typed.front()) || ReliabilityInput::isDecimalSeparator(typed.front()));
+}
+
+} // namespace
+
 void ReliabilityField::keyPressEvent(QKeyEvent* event) {
-    if (refusesTypedNumber(event)) {
-        event->accept();
-        return;
-    }
+    if (!entersNumber(event))
+        input_->startAgain();
     if (!event->matches(QKeySequence::Paste) || isReadOnly()) {
         QLineEdit::keyPressEvent(event);
-        number_.typed = text();
         return;
     }
     // Shift+Insert pastes the selection where there is one, as in Qt's own field.
@@ -79,61 +97,8 @@ void ReliabilityField::keyPressEvent(QKeyEvent* event) {
     event->accept();
 }
 
-// The point and digits of the mask come after digits typed alone (86 is .86), so a point typed
-// after digits means that they were an integer part, as in a pasted number: typed 1.5 must not
-// read as .15. A zero integer part goes; any other refuses the whole number, its later keys
-// too, and the field goes back to what it held before the number was begun.
-bool ReliabilityField::refusesTypedNumber(const QKeyEvent* event) {
-    if (text() != number_.typed) // changed since by a paste, a drop, the program or a reader
-        number_ = {};
-    const QString typed = event->text();
-    const bool modifier = event->key() >= Qt::Key_Shift && event->key() <= Qt::Key_ScrollLock;
-    if (modifier || event->key() == Qt::Key_AltGr) // typing on, as for a shifted digit
-        return false;
-    const bool command = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
-    const QChar key = typed.size() == 1 && !command ? typed.front() : QChar();
-    const bool digit = key.isDigit();
-    const bool point = ReliabilityInput::isDecimalSeparator(key);
-    if (isReadOnly() || (!digit && !point)) {
-        number_ = {};
-        return false;
-    }
-    if (number_.refused) {
-        emit input_->refused();
-        return true;
-    }
-    if (digit) {
-        if (number_.before.isNull()) {
-            number_.before = text();
-            number_.cursorBefore = cursorPosition();
-        }
-        return false;
-    }
-    // The text the point would leave, in place of any selection, as the input judges it.
-    QString edited = text();
-    int at = cursorPosition();
-    if (hasSelectedText()) {
-        at = selectionStart();
-        edited.remove(at, selectionLength());
-    }
-    edited.insert(at, key);
-    int cursor = at + 1;
-    if (input_->judge(edited, cursor) != ReliabilityInput::Verdict::Refused)
-        return false;
-    if (!number_.before.isNull()) {
-        const TypedNumber refused = number_;
-        selectAll();
-        insert(refused.before); // a step of its own for undo
-        setCursorPosition(refused.cursorBefore);
-    }
-    number_.typed = text();
-    number_.refused = true;
-    emit input_->refused();
-    return true;
-}
-
 void ReliabilityField::focusInEvent(QFocusEvent* event) {
-    number_ = {};
+    input_->startAgain();
     const Qt::FocusReason reason = event->reason();
     const bool byKey = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
                        reason == Qt::ShortcutFocusReason;
@@ -155,6 +120,16 @@ void ReliabilityField::focusInEvent(QFocusEvent* event) {
         Qt::QueuedConnection);
 }
 
+void ReliabilityField::focusOutEvent(QFocusEvent* event) {
+    input_->startAgain();
+    QLineEdit::focusOutEvent(event);
+}
+
+void ReliabilityField::mousePressEvent(QMouseEvent* event) {
+    input_->startAgain();
+    QLineEdit::mousePressEvent(event);
+}
+
 void ReliabilityField::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::MiddleButton || isReadOnly() ||
         !QGuiApplication::clipboard()->supportsSelection()) {
@@ -165,22 +140,17 @@ void ReliabilityField::mouseReleaseEvent(QMouseEvent* event) {
     pasteFrom(QClipboard::Selection);
 }
 
-// Qt's field moves the place of an input method's replacement from its cursor without looking at
-// the text: before its start it replaces at the start instead, and past its end it fills the gap
-// with blanks. A replacement outside the text, or a commit or preedit too long to judge, is
-// refused; what the commit makes of the text is judged by the input as any edit is.
+// A replacement outside the text, or a commit or preedit too long to judge, is refused; what the
+// commit makes of the text is judged by the input as any edit is.
 bool ReliabilityField::fitsWhole(const QInputMethodEvent* event) const {
-    const QString& commit = event->commitString();
-    const int replaced = event->replacementLength();
-    const bool takesSelection = hasSelectedText() && (!commit.isEmpty() || replaced > 0 ||
-                                                      !event->preeditString().isEmpty());
-    // In 64 bits, so that no offset overflows.
-    const qint64 cursor = takesSelection ? selectionStart() : cursorPosition();
-    const qint64 length = text().size() - (takesSelection ? selectedText().size() : 0);
-    const qint64 start = cursor + event->replacementStart();
-    const bool replaces = !commit.isEmpty() || replaced != 0;
-    const bool inside = start >= 0 && replaced >= 0 && start + replaced <= length;
-    return (!replaces || inside) && commit.size() <= ReliabilityInput::MaxText &&
+    const qint64 cursor = cursorPosition();
+    const bool selected = hasSelectedText();
+    // The preedit shown is not asked for: only an event that replaces can fall outside the text,
+    // and such an event takes the selection out whatever its preedit.
+    const toolkit::InputMethodEdit edit(*event, text().size(), selected ? selectionStart() : cursor,
+                                        selected ? selectionEnd() : cursor, cursor, false);
+    return (!edit.replaces || edit.inside) &&
+           event->commitString().size() <= ReliabilityInput::MaxText &&
            event->preeditString().size() <= ReliabilityInput::MaxText;
 }
 

@@ -1,16 +1,55 @@
 #include "calculator/ReliabilityInput.h"
 
 #include <QList>
+#include <QStringView>
 
 namespace vexa {
 namespace {
 
 constexpr qsizetype MaxDecimals = 4;
 
+// The character that starts at `at`, both halves of a surrogate pair together.
+char32_t characterAt(QStringView text, qsizetype at, qsizetype* length) {
+    const QChar first = text.at(at);
+    if (first.isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate()) {
+        *length = 2;
+        return QChar::surrogateToUcs4(first, text.at(at + 1));
+    }
+    *length = 1;
+    return first.unicode();
+}
+
+// Whether an edit from one text to the other brings only digits and points: the stuff a number
+// is entered with.
+bool entersNumber(QStringView from, QStringView to, qsizetype* at) {
+    qsizetype start = 0;
+    const qsizetype shorter = std::min(from.size(), to.size());
+    while (start < shorter && from.at(start) == to.at(start))
+        ++start;
+    // Never between the halves of a pair: the edit replaced the whole character.
+    if (start > 0 && start < to.size() && to.at(start).isLowSurrogate())
+        --start;
+    qsizetype end = 0; // characters kept at the end
+    while (end < shorter - start && from.at(from.size() - 1 - end) == to.at(to.size() - 1 - end))
+        ++end;
+    if (end > 0 && to.size() - end > start && to.at(to.size() - end).isLowSurrogate())
+        --end;
+    const QStringView brought = to.sliced(start, to.size() - end - start);
+    *at = start;
+    if (brought.isEmpty())
+        return false;
+    for (qsizetype i = 0, length = 0; i < brought.size(); i += length) {
+        const char32_t c = characterAt(brought, i, &length);
+        if (!QChar::isDigit(c) && !ReliabilityInput::isDecimalSeparator(c))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
-bool ReliabilityInput::isDecimalSeparator(QChar c) {
-    return c == u'.' || c == u',' || c == u'\u066B' || c == u'\uFF0E' || c == u'\uFF0C';
+bool ReliabilityInput::isDecimalSeparator(char32_t c) {
+    return c == U'.' || c == U',' || c == U'\u066B' || c == U'\uFF0E' || c == U'\uFF0C';
 }
 
 bool ReliabilityInput::fits(const QString& arriving) const {
@@ -20,14 +59,74 @@ bool ReliabilityInput::fits(const QString& arriving) const {
     return false;
 }
 
-QValidator::State ReliabilityInput::validate(QString& input, int& pos) const {
-    const Verdict verdict = judge(input, pos);
-    if (verdict != Verdict::Taken)
-        emit refused();
-    return verdict == Verdict::Refused ? Invalid : Acceptable;
+void ReliabilityInput::edited(const QString& shown) {
+    edited_ = shown;
 }
 
-ReliabilityInput::Verdict ReliabilityInput::judge(QString& input, int& pos) const {
+void ReliabilityInput::show(const QString& shown) {
+    shown_ = shown;
+    answered_.clear();
+    // Set by the program, or left otherwise than the number left it: a number of its own.
+    if (!edited_ || shown != *edited_ || shown != entry_.left)
+        entry_ = {};
+    edited_.reset();
+}
+
+void ReliabilityInput::startAgain() {
+    entry_ = {};
+}
+
+ReliabilityInput::Verdict ReliabilityInput::judgeEdit(QString& input, int& pos) const {
+    return outcomeOf(input, pos).verdict;
+}
+
+QValidator::State ReliabilityInput::validate(QString& input, int& pos) const {
+    const QString asked = input;
+    const Outcome outcome = outcomeOf(input, pos);
+    entry_ = outcome.entry;
+    if (outcome.verdict != Verdict::Taken)
+        emit refused();
+    if (outcome.verdict == Verdict::Refused && !outcome.goesBack)
+        return Invalid;
+    if (input != asked)
+        answered_ = input;
+    return Acceptable;
+}
+
+ReliabilityInput::Outcome ReliabilityInput::outcomeOf(QString& input, int& pos) const {
+    Entry entry = entry_;
+    // Asked about what the field shows, or about the text a verdict has rewritten an edit into
+    // (Qt asks again before it shows that), the answer is the one already given.
+    if (input == shown_ || input == answered_)
+        return {judge(input, pos), entry};
+    qsizetype at = 0;
+    if (!entersNumber(shown_, input, &at))
+        return {judge(input, pos), Entry{}};
+    const bool pointIntoEmpty = shown_.isEmpty() && isDecimalSeparator(input.front().unicode());
+    if (pointIntoEmpty || (entry.begun && shown_ != entry.left))
+        entry = {};
+    if (entry.refused)
+        return {Verdict::Refused, entry};
+    if (!entry.begun) {
+        entry.begun = true;
+        entry.before = shown_;
+        entry.cursorBefore = static_cast<int>(at);
+    }
+    const Verdict verdict = judge(input, pos);
+    if (verdict != Verdict::Refused) {
+        entry.left = input;
+        return {verdict, entry};
+    }
+    entry.refused = true;
+    entry.left = entry.before;
+    if (entry.before == shown_)
+        return {verdict, entry};
+    input = entry.before;
+    pos = std::min(entry.cursorBefore, static_cast<int>(input.size()));
+    return {verdict, entry, true};
+}
+
+ReliabilityInput::Verdict ReliabilityInput::judge(QString& input, int& pos) {
     if (input.size() > MaxText)
         return Verdict::Refused;
     // The number as written, in ASCII digits and points, each with the place it came from.
@@ -40,10 +139,10 @@ ReliabilityInput::Verdict ReliabilityInput::judge(QString& input, int& pos) cons
         --end;
     QString number;
     QList<qsizetype> from;
-    for (qsizetype i = begin; i < end; ++i) {
-        const QChar c = input.at(i);
-        if (c.isDigit())
-            number += QChar(u'0' + c.digitValue());
+    for (qsizetype i = begin, length = 0; i < end; i += length) {
+        const char32_t c = characterAt(QStringView(input).first(end), i, &length);
+        if (QChar::isDigit(c))
+            number += QChar(u'0' + QChar::digitValue(c));
         else if (isDecimalSeparator(c))
             number += u'.';
         else

@@ -32,15 +32,16 @@ namespace {
 
 // The decimals a text reads as, or nothing when it is not one number. Written as patterns over
 // a spelled-out copy of the text, apart from the validator's own scan: blanks around the number
-// go, any digit counts by its value, point, comma, their fullwidth forms and the Arabic
-// separator are the decimal point; the field's own point may lead, then an integer part of
-// zeros with its point, then the decimals. Without any point all digits are decimals.
+// go, any digit counts by its value (outside the Basic Multilingual Plane too), point, comma, their
+// fullwidth forms and the Arabic separator are the decimal point; the field's own point may lead,
+// then an integer part of zeros with its point, then the decimals. Without any point all digits are
+// decimals.
 std::optional<QString> decimalsReadFrom(const QString& text) {
     QString spelled;
-    for (const QChar c : text.trimmed()) {
-        if (c.isDigit())
-            spelled += QChar(u'0' + c.digitValue());
-        else if (QStringLiteral(".,\u066B\uFF0E\uFF0C").contains(c))
+    for (const char32_t c : text.trimmed().toUcs4()) {
+        if (QChar::isDigit(c))
+            spelled += QChar(u'0' + QChar::digitValue(c));
+        else if (c < 0x10000 && QStringLiteral(".,\u066B\uFF0E\uFF0C").contains(QChar(c)))
             spelled += u'.';
         else
             return std::nullopt;

@@ -769,8 +769,9 @@ void ControlWndTest::typedNumbers_data() {
     QTest::newRow("1. then Backspace and 5")
         << ""
         << "1.\b5" << QStringList{".1", "", "", ".5"} << "-!--";
+    // A point typed into the field the refusal emptied begins the number again.
     QTest::newRow("1. then point and 5") << ""
-                                         << "1..5" << QStringList{".1", "", "", ""} << "-!!!";
+                                         << "1..5" << QStringList{".1", "", ".", ".5"} << "-!--";
 }
 
 void ControlWndTest::typedNumbers() {

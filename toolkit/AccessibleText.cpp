@@ -185,7 +185,7 @@ QString LineEditText::text(QAccessible::Text t) const {
 
 void LineEditText::setText(QAccessible::Text t, const QString& text) {
     if (t == QAccessible::Value)
-        edit(text);
+        edit(0, characterCount(), text);
     else
         QAccessibleWidget::setText(t, text);
 }
@@ -278,20 +278,27 @@ void LineEditText::scrollToSubstring(int startIndex, int endIndex) {
 }
 
 void LineEditText::replaceText(int startOffset, int endOffset, const QString& text) {
-    QString edited = field()->text();
-    const auto end = std::clamp<qsizetype>(endOffset, 0, edited.size());
-    const auto start = std::clamp<qsizetype>(startOffset, 0, end);
-    edit(edited.replace(start, end - start, text));
+    const auto end = std::clamp(endOffset, 0, characterCount());
+    edit(std::clamp(startOffset, 0, end), end, text);
 }
 
-void LineEditText::edit(QString text) {
-    if (field()->isReadOnly())
+// Through the field's own edit, which its validator judges as it judges typing: what the field
+// refuses is not made, and the cursor and selection stay as they were.
+void LineEditText::edit(int start, int end, const QString& text) {
+    QLineEdit* line = field();
+    if (line->isReadOnly())
         return;
-    int position = 0;
-    if (const QValidator* validator = field()->validator();
-        validator && validator->validate(text, position) != QValidator::Acceptable)
+    const QString before = line->text();
+    const int cursor = line->cursorPosition();
+    const int anchor =
+        line->hasSelectedText()
+            ? (line->selectionStart() == cursor ? line->selectionEnd() : line->selectionStart())
+            : cursor;
+    line->setSelection(start, end - start);
+    line->insert(text);
+    if (line->text() != before)
         return;
-    field()->setText(text);
+    line->setSelection(anchor, cursor - anchor);
 }
 
 BoundedText::Span LineEditText::paragraphAt(int) const {

@@ -88,9 +88,8 @@ protected:
     Span lineAt(int offset) const override;
 
 private:
-    // Assistive technology edits as the user types: a read-only field takes nothing, and a
-    // text the field's validator refuses is not set.
-    void edit(QString text);
+    // Assistive technology edits as the user types: a read-only field takes nothing.
+    void edit(int start, int end, const QString& text);
 };
 
 // A multi-line text area, read through its document, so that it reads the same whether the
