@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QDropEvent>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QString>
+#include <QTextDocument>
+#include <type_traits>
 
 namespace vexa::toolkit {
 
@@ -22,9 +25,10 @@ bool holdsText(const QMimeData* source);
 // Qt 6.4 sends a widget that ignored a drag's enter nothing more of that drag, so the enter is
 // taken whenever the data holds text, and each place is judged as the drag moves (Qt sends a
 // move right after the enter). The text is read once, as the drag enters, and a drop inserts that
-// very text: a source is asked once, and one that answers only once loses nothing. A refused drop
-// is not accepted, so a source that moves its text keeps it. Qt's edit marks where a drop would
-// land, and scrolls towards it, only where one is taken. DragLeave and Drop end the drag.
+// very text: a source is asked once, and one that answers only once loses nothing. A refused drop,
+// or one that changes nothing, is not accepted, so a source that moves its text keeps it. Qt's edit
+// marks where a drop would land, and scrolls towards it, only where one is taken. DragLeave and
+// Drop end the drag.
 template <class Edit> class JudgedDrops : public Edit {
 public:
     using Edit::Edit;
@@ -78,9 +82,13 @@ protected:
             QDropEvent drop(event->position(), event->possibleActions(), &carried_,
                             event->buttons(), event->modifiers());
             drop.setDropAction(event->dropAction());
+            const auto before = contents();
             Edit::dropEvent(&drop);
-            event->setDropAction(drop.dropAction());
-            event->setAccepted(drop.isAccepted());
+            // Qt accepts a drop before it inserts the text, which may yet be refused: a drop
+            // that left the text as it was took nothing, and its source keeps what it offered.
+            const bool changed = contents() != before;
+            event->setDropAction(changed ? drop.dropAction() : Qt::IgnoreAction);
+            event->setAccepted(changed && drop.isAccepted());
         } else {
             if (marked_) {
                 QDragLeaveEvent leave;
@@ -92,6 +100,13 @@ protected:
     }
 
 private:
+    auto contents() const {
+        if constexpr (std::is_base_of_v<QLineEdit, Edit>)
+            return this->text();
+        else
+            return this->document()->revision();
+    }
+
     void endDrag() {
         carried_.clear();
         marked_ = false;

@@ -25,8 +25,13 @@ namespace vexa::toolkit {
 // an undo of everything) within about half a second (bench/formula_text searches for the worst
 // documents and prints the figures). Blanks that end a stretch do not count: they hang past the end
 // of a line and are never broken. Every edit is judged before it is made, whether typed, pasted,
-// dropped, deleted, from an input method or dragged out as a move: one that would go past a bound
-// is refused with the bell and changes nothing. Undo and redo only return to texts that were taken.
+// dropped, deleted, from an input method, from assistive technology or dragged out as a move: one
+// model of the edit Qt will make, judged by one rule on the paragraphs as Qt will lay them out,
+// an input method's preedit included where Qt puts it. One that would go past a bound is refused
+// with the bell and changes nothing. Undo and redo only return to texts that were taken.
+//
+// A word, for every word key (moves, selections and deletions), is a run between blanks with the
+// blanks after it, as assistive technology reads a word here.
 class TextArea : public JudgedDrops<QPlainTextEdit> {
     Q_OBJECT
 
@@ -69,19 +74,50 @@ private:
         int to;
         QString text;
     };
-    bool admits(QList<Replacement> edit) const;
-    Replacement replacingSelection(const QString& text) const;
-    QList<Replacement> editOf(const QKeyEvent* event) const;
-    QList<Replacement> editOf(const QInputMethodEvent* event) const;
-    QList<Replacement> dropAt(const QString& text, const QDropEvent* event) const;
+    // A preedit as Qt lays it out once an edit is made: `at` characters into the paragraph that
+    // then starts at `paragraph`, past its end too (Qt fills the gap with blanks).
+    struct Preedit {
+        int paragraph;
+        qint64 at;
+        QString text;
+    };
+    // The edit Qt will make: its parts, each in the document as it reads before the edit, and the
+    // preedit laid out afterwards. An edit with no parts and no preedit changes nothing.
+    struct Edit {
+        QList<Replacement> parts;
+        std::optional<Preedit> preedit;
+        bool modelled = true; // false where Qt would do what cannot be foreseen: refused
+    };
+
+    class Edited;
+
+    // The one judge of every edit, whichever way it arrives.
+    bool admits(const Edit& edit) const;
+
+    // The edits Qt makes, one for each way an edit arrives.
+    Edit replacing(QList<Replacement> parts) const;
+    Edit replacingSelection(const QString& text) const;
+    Edit editOf(const QKeyEvent* event) const;
+    Edit editOf(const QInputMethodEvent* event) const;
+    Edit dropAt(const QString& text, const QDropEvent* event) const;
+
+    std::optional<Preedit> preeditShown() const;
     void insertJudged(const QString& text);
-    void moveToPreviousWord(QTextCursor::MoveMode mode);
+    void removeSelectionJudged(bool toClipboard);
+    // The start of the word before or after a position: one rule for every word key.
+    int wordStart(int position, bool forward) const;
+    bool wordKey(QKeyEvent* event);
 
     bool selectionHiddenWithoutFocus_ = false;
     QPalette shownPalette_; // while the selection is hidden
     bool selectionHidden_ = false;
     // Where a press on the selection was made, from which Qt's edit may drag the selection out.
     std::optional<QPoint> pressOnSelection_;
+    // While the selection is dragged out, nothing else edits the text: Qt takes a moved selection
+    // out once the drag ends, as it then stands, and it was judged as it stood when it began.
+    bool draggingOut_ = false;
+    // At the start of the paragraph whose layout holds the input method's preedit.
+    QTextCursor composing_;
 };
 
 } // namespace vexa::toolkit
