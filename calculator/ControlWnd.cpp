@@ -200,12 +200,12 @@ void ControlWnd::CalcBtn_Action() {
     switch (outcome.kind) {
     case CalcKind::ReliabilityAOutOfRange:
         toolkit::MsgBox(text, this);
-        AFld_->setText(QString());
+        AFld_->empty();
         AFld_->setFocus();
         break;
     case CalcKind::ReliabilityBOutOfRange:
         toolkit::MsgBox(text, this);
-        BFld_->setText(QString());
+        BFld_->empty();
         BFld_->setFocus();
         break;
     case CalcKind::ResultOutOfRange:
@@ -230,8 +230,8 @@ void ControlWnd::ClearBtn_Action() {
     // The focus first: a screen reader that hears of a caret move in A before A has the focus
     // takes that for the focus and does not say where it went.
     AFld_->setFocus();
-    AFld_->setText(QString());
-    BFld_->setText(QString());
+    AFld_->empty();
+    BFld_->empty();
 }
 
 bool ControlWnd::QBtn_MouseDown() {

@@ -27,6 +27,34 @@ ReliabilityField::ReliabilityField(QWidget* parent)
     setMaxLength(std::numeric_limits<int>::max());
 }
 
+// The selection an event's edit starts from, told before Qt handles an event that may edit: Qt
+// moves the cursor during an input method's edit, before it asks what the edit leaves.
+bool ReliabilityField::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::InputMethod:
+    case QEvent::Drop:
+    case QEvent::MouseButtonRelease:
+    case QEvent::ContextMenu:
+        remember();
+        break;
+    default:
+        break;
+    }
+    return JudgedDrops::event(event);
+}
+
+void ReliabilityField::remember() {
+    const int cursor = cursorPosition();
+    input_->select(hasSelectedText() ? selectionStart() : cursor,
+                   hasSelectedText() ? selectionEnd() : cursor);
+}
+
+void ReliabilityField::empty() {
+    input_->startAgain();
+    setText(QString());
+}
+
 // Qt's field drops its text at the place the drop points to, in place of any selection.
 bool ReliabilityField::takesDrop(const QString& text, const QDropEvent* event) {
     if (isReadOnly() || text.size() > ReliabilityInput::MaxText)
@@ -69,7 +97,8 @@ void ReliabilityField::closeUndoStep() {
 
 namespace {
 
-// A key that enters no number (Backspace, an arrow, a letter) is the user starting again.
+// A key that enters no number (Backspace, an arrow, a letter) is the user starting again; a
+// paste is judged by what it brings.
 bool entersNumber(const QKeyEvent* event) {
     const int key = event->key();
     if ((key >= Qt::Key_Shift && key <= Qt::Key_ScrollLock) || key == Qt::Key_AltGr)
@@ -84,9 +113,10 @@ bool entersNumber(const QKeyEvent* event) {
 } // namespace
 
 void ReliabilityField::keyPressEvent(QKeyEvent* event) {
-    if (!entersNumber(event))
+    const bool paste = event->matches(QKeySequence::Paste);
+    if (!paste && !entersNumber(event))
         input_->startAgain();
-    if (!event->matches(QKeySequence::Paste) || isReadOnly()) {
+    if (!paste || isReadOnly()) {
         QLineEdit::keyPressEvent(event);
         return;
     }

@@ -22,8 +22,12 @@ public:
     explicit ReliabilityField(QWidget* parent = nullptr);
 
     ReliabilityInput* input() const { return input_; }
+    // Empties the field as the program does: what is entered next is a number of its own, also
+    // where a refused number had left the field empty already.
+    void empty();
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -37,6 +41,7 @@ private:
     // Pastes the clipboard's text, asking its owner once.
     void pasteFrom(QClipboard::Mode mode);
     void closeUndoStep();
+    void remember();
     bool fitsWhole(const QInputMethodEvent* event) const;
 
     ReliabilityInput* const input_;

@@ -1,5 +1,6 @@
 #include "calculator/ReliabilityInput.h"
 
+#include <QLineEdit>
 #include <QList>
 #include <QStringView>
 
@@ -19,9 +20,16 @@ char32_t characterAt(QStringView text, qsizetype at, qsizetype* length) {
     return first.unicode();
 }
 
-// Whether an edit from one text to the other brings only digits and points: the stuff a number
-// is entered with.
-bool entersNumber(QStringView from, QStringView to, qsizetype* at) {
+// What an edit from one text to the other brought, and where: in place of the selection where the
+// texts agree around it (typing, a commit or a paste over it), else the stretch where they differ.
+QStringView brought(QStringView from, QStringView to, qsizetype selectionStart,
+                    qsizetype selectionEnd, qsizetype* at) {
+    const QStringView head = from.first(selectionStart);
+    const QStringView tail = from.sliced(selectionEnd);
+    if (to.size() >= head.size() + tail.size() && to.startsWith(head) && to.endsWith(tail)) {
+        *at = selectionStart;
+        return to.sliced(head.size(), to.size() - head.size() - tail.size());
+    }
     qsizetype start = 0;
     const qsizetype shorter = std::min(from.size(), to.size());
     while (start < shorter && from.at(start) == to.at(start))
@@ -34,12 +42,16 @@ bool entersNumber(QStringView from, QStringView to, qsizetype* at) {
         ++end;
     if (end > 0 && to.size() - end > start && to.at(to.size() - end).isLowSurrogate())
         --end;
-    const QStringView brought = to.sliced(start, to.size() - end - start);
     *at = start;
-    if (brought.isEmpty())
+    return to.sliced(start, to.size() - end - start);
+}
+
+// Whether a text is the stuff a number is entered with: digits and points only.
+bool entersNumber(QStringView text) {
+    if (text.isEmpty())
         return false;
-    for (qsizetype i = 0, length = 0; i < brought.size(); i += length) {
-        const char32_t c = characterAt(brought, i, &length);
+    for (qsizetype i = 0, length = 0; i < text.size(); i += length) {
+        const char32_t c = characterAt(text, i, &length);
         if (!QChar::isDigit(c) && !ReliabilityInput::isDecimalSeparator(c))
             return false;
     }
@@ -72,6 +84,11 @@ void ReliabilityInput::show(const QString& shown) {
     edited_.reset();
 }
 
+void ReliabilityInput::select(qsizetype start, qsizetype end) {
+    selectionStart_ = start;
+    selectionEnd_ = end;
+}
+
 void ReliabilityInput::startAgain() {
     entry_ = {};
 }
@@ -99,8 +116,15 @@ ReliabilityInput::Outcome ReliabilityInput::outcomeOf(QString& input, int& pos) 
     // (Qt asks again before it shows that), the answer is the one already given.
     if (input == shown_ || input == answered_)
         return {judge(input, pos), entry};
+    // Qt clears a field's undo history when the program sets its text, and keeps every user's
+    // edit in it: what the program sets is no part of a number being entered.
+    const auto* field = qobject_cast<const QLineEdit*>(parent());
+    if (field && !field->isUndoAvailable())
+        return {judge(input, pos), Entry{}};
     qsizetype at = 0;
-    if (!entersNumber(shown_, input, &at))
+    const qsizetype selectionEnd = std::min(selectionEnd_, shown_.size());
+    const qsizetype selectionStart = std::min(selectionStart_, selectionEnd);
+    if (!entersNumber(brought(shown_, input, selectionStart, selectionEnd, &at)))
         return {judge(input, pos), Entry{}};
     const bool pointIntoEmpty = shown_.isEmpty() && isDecimalSeparator(input.front().unicode());
     if (pointIntoEmpty || (entry.begun && shown_ != entry.left))

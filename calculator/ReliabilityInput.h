@@ -55,6 +55,8 @@ public:
     void edited(const QString& shown);
     // The text the field shows, once Qt has made an edit or the program has set it.
     void show(const QString& shown);
+    // The selection, or the cursor where there is none, that the next edit starts from.
+    void select(qsizetype start, qsizetype end);
     // Ends the number being entered: what comes next is a number of its own.
     void startAgain();
 
@@ -82,6 +84,8 @@ private:
     Outcome outcomeOf(QString& input, int& pos) const;
 
     QString shown_;
+    qsizetype selectionStart_ = 0;
+    qsizetype selectionEnd_ = 0;
     // Changed by validate(), which Qt declares const: the edit it judges is the one Qt makes.
     mutable Entry entry_;
     mutable QString answered_; // what the last verdict rewrote an edit into, until it is shown

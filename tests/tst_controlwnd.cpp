@@ -14,13 +14,16 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QUrl>
 #include <functional>
 #include <limits>
+#include <optional>
 
 using vexa::ControlWnd;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -32,6 +35,94 @@ void type(QWidget* widget, const QString& text) {
         else
             QTest::sendKeyEvent(QTest::Click, widget, Qt::Key(c.unicode()), QString(c),
                                 Qt::NoModifier);
+    }
+}
+
+// The ways text reaches an input field, each as it arrives from outside.
+enum class Path { Keys, InputMethodOneByOne, InputMethodWhole, AssistiveTechnology, Drop, Paste };
+
+QString nameOf(Path path) {
+    switch (path) {
+    case Path::Keys:
+        return QStringLiteral("keys");
+    case Path::InputMethodOneByOne:
+        return QStringLiteral("input method, one by one");
+    case Path::InputMethodWhole:
+        return QStringLiteral("input method, whole");
+    case Path::AssistiveTechnology:
+        return QStringLiteral("assistive technology");
+    case Path::Drop:
+        return QStringLiteral("drop");
+    case Path::Paste:
+        return QStringLiteral("paste");
+    }
+    return {};
+}
+
+// Where a drop lands on a field: right of its centred text, at its end. The field places its text
+// as it paints it.
+QPoint dropPoint(QLineEdit* field) {
+    field->repaint();
+    return {field->width() - 2, field->height() / 2};
+}
+
+constexpr Path EveryPath[] = {Path::Keys,
+                              Path::InputMethodOneByOne,
+                              Path::InputMethodWhole,
+                              Path::AssistiveTechnology,
+                              Path::Drop,
+                              Path::Paste};
+
+// Enters text at the field's cursor the way `path` brings it.
+void enter(QLineEdit* field, Path path, const QString& text) {
+    const QList<uint> characters = text.toUcs4();
+    switch (path) {
+    case Path::Keys:
+        for (const uint c : characters) {
+            if (c < 0x80)
+                QTest::keyClick(field, char(c));
+            else
+                QTest::sendKeyEvent(QTest::Click, field, c < 0x10000 ? Qt::Key(c) : Qt::Key_unknown,
+                                    QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1),
+                                    Qt::NoModifier);
+        }
+        return;
+    case Path::InputMethodOneByOne:
+        for (const uint c : characters) {
+            QInputMethodEvent commit;
+            commit.setCommitString(QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1));
+            QApplication::sendEvent(field, &commit);
+        }
+        return;
+    case Path::InputMethodWhole: {
+        // Composed first, as an input method shows what it will commit.
+        QInputMethodEvent composing(text, {});
+        QApplication::sendEvent(field, &composing);
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QApplication::sendEvent(field, &commit);
+        return;
+    }
+    case Path::AssistiveTechnology:
+        QAccessible::queryAccessibleInterface(field)->editableTextInterface()->insertText(
+            field->cursorPosition(), text);
+        return;
+    case Path::Drop: {
+        QMimeData data;
+        data.setText(text);
+        const QPoint at = dropPoint(field);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(field, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(field, &move);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(field, &drop);
+        return;
+    }
+    case Path::Paste:
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keySequence(field, QKeySequence::Paste);
+        return;
     }
 }
 
@@ -107,6 +198,12 @@ private slots:
     void outsideTextIsAskedForOnce();
     void inputMethodEditsStayInsideTheField_data();
     void inputMethodEditsStayInsideTheField();
+    void numbersReadAsEnteredWhateverBringsThem_data();
+    void numbersReadAsEnteredWhateverBringsThem();
+    void aRefusedNumberEndsWhereTheUserStartsAgain_data();
+    void aRefusedNumberEndsWhereTheUserStartsAgain();
+    void randomNumbersReadAsEnteredOnEveryPath();
+    void randomInputMethodEditsAreQtsOwnEditJudged();
 
     void questionButtonOpensOneFormulaWindow();
     void keyboardAndScreenReaderReachEveryCommand_data();
@@ -670,12 +767,12 @@ void ControlWndTest::typedAndPastedInput_data() {
         {"leading zero", false, "0.86", ".86", 0, ".587"},
         {"comma", false, "0,86", ".86", 0, ".587"},
         {"comma first", false, ",86", ".86", 0, ".587"},
-        {"Arabic digits and separator", false, u"\u0660\u066B\u0668\u0666"_qs, ".86", 0, ".587"},
-        {"Persian digits", false, u"\u06F0.\u06F8\u06F6"_qs, ".86", 0, ".587"},
+        {"Arabic digits and separator", false, u"\u0660\u066B\u0668\u0666"_s, ".86", 0, ".587"},
+        {"Persian digits", false, u"\u06F0.\u06F8\u06F6"_s, ".86", 0, ".587"},
         {"two leading zeros", false, "00.5", ".5", 0, ".447"},
         {"four digits", false, ".8600", ".8600", 0, ".587"},
         {"blank skipped", false, " .86 ", ".86", 0, ".587"},
-        {"fullwidth digits and point", false, u"\uFF10\uFF0E\uFF18\uFF16"_qs, ".86", 0, ".587"},
+        {"fullwidth digits and point", false, u"\uFF10\uFF0E\uFF18\uFF16"_s, ".86", 0, ".587"},
         {"fifth digit refused", false, ".12345", ".1234", 1, ".222"},
         {"digits beyond four refused", false, "123456", ".1234", 2, ".222"},
         {"letters refused", false, "a.b5", ".5", 2, ".447"},
@@ -684,7 +781,7 @@ void ControlWndTest::typedAndPastedInput_data() {
         {"paste", true, ".86", ".86", 0, ".587"},
         {"paste with leading zero", true, "0.86", ".86", 0, ".587"},
         {"paste with comma", true, "0,86", ".86", 0, ".587"},
-        {"paste in Arabic", true, u"\u0660\u066B\u0668\u0666"_qs, ".86", 0, ".587"},
+        {"paste in Arabic", true, u"\u0660\u066B\u0668\u0666"_s, ".86", 0, ".587"},
         {"paste with blanks", true, " .5\t", ".5", 0, ".447"},
         {"paste keeps four decimals", true, "0.86257", ".8625", 1, ".587"},
         {"paste of a negative refused", true, "-.5", "", 1, messageA},
@@ -694,7 +791,7 @@ void ControlWndTest::typedAndPastedInput_data() {
         {"paste with thousands refused", true, "1,234.5", "", 1, messageA},
         {"paste of two cells refused", true, "86\t40", "", 1, messageA},
         {"paste split by a blank refused", true, "0 86", "", 1, messageA},
-        {"paste in fullwidth", true, u"\uFF10\uFF0C\uFF18\uFF16"_qs, ".86", 0, ".587"},
+        {"paste in fullwidth", true, u"\uFF10\uFF0C\uFF18\uFF16"_s, ".86", 0, ".587"},
         // Judged whole up to the longest text the input judges, past it refused unread.
         {"paste at the longest judged", true, QString(maxText - 3, u' ') + ".86", ".86", 0, ".587"},
         {"paste with a blank inside, at the longest", true, ".8" + QString(maxText - 3, u' ') + "6",
@@ -865,6 +962,9 @@ void ControlWndTest::dropsAreJudgedBeforeTheyAreAccepted_data() {
         << "AFld"
         << ".8" + QString(vexa::ReliabilityInput::MaxText - 3, u' ') + "6" << false << false;
     QTest::newRow("A, a file list alone") << "AFld" << QString() << true << false;
+    // ".5" with a point dropped in front reads as ".5": taken, the source would lose its point.
+    QTest::newRow("A, a point that changes nothing") << "AFld"
+                                                     << "." << false << false;
     QTest::newRow("B, a negative number") << "BFld"
                                           << "-.5" << false << false;
     QTest::newRow("B, an integer part") << "BFld"
@@ -1405,6 +1505,238 @@ void ControlWndTest::inputMethodEditsStayInsideTheField() {
     QCOMPARE(field->text(), after);
     QCOMPARE(refused.count(), refusals);
     QVERIFY(field->cursorPosition() >= 0 && field->cursorPosition() <= field->text().size());
+}
+
+void ControlWndTest::numbersReadAsEnteredWhateverBringsThem_data() {
+    QTest::addColumn<Path>("path");
+    QTest::addColumn<QString>("entered");
+    QTest::addColumn<QString>("shown");
+
+    const struct {
+        const char* name;
+        QString entered;
+        QString shown;
+    } numbers[] = {
+        {"an integer part", "1.5", ""},
+        {"an integer part in fullwidth", u"\uFF11\uFF0E\uFF15"_s, ""},
+        {"an integer part with a comma", "2,25", ""},
+        {"a zero integer part", "0.86", ".86"},
+        {"a zero integer part in fullwidth", u"\uFF10\uFF0E\uFF18\uFF16"_s, ".86"},
+        {"digits alone", "86", ".86"},
+        {"mathematical digits", u"\U0001D7CE.\U0001D7D2\U0001D7CE"_s, ".40"},
+        {"mathematical digits after the point", u".\U0001D7D6\U0001D7CE"_s, ".80"},
+        {"a fifth decimal", "0.12345", ".1234"},
+    };
+    for (const Path path : EveryPath) {
+        for (const auto& number : numbers) {
+            // A drop is taken whole or not at all, so that its source loses nothing.
+            const bool cut = number.shown.size() == 5;
+            QTest::addRow("%s, %s", qPrintable(nameOf(path)), number.name)
+                << path << number.entered << (path == Path::Drop && cut ? QString() : number.shown);
+        }
+    }
+}
+
+// Typed 1.5 must not read as .15, however its characters arrive: the field goes back to what it
+// held before the number.
+void ControlWndTest::numbersReadAsEnteredWhateverBringsThem() {
+    QFETCH(Path, path);
+    QFETCH(QString, entered);
+    QFETCH(QString, shown);
+    QLineEdit* field = window->AFld();
+    field->setFocus();
+
+    enter(field, path, entered);
+    QCOMPARE(field->text(), shown);
+}
+
+void ControlWndTest::aRefusedNumberEndsWhereTheUserStartsAgain_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("retyped");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("a click into the field") << "click"
+                                            << ".5"
+                                            << ".5";
+    QTest::newRow("a point into the emptied field") << QString() << ".5"
+                                                    << ".5";
+    QTest::newRow("Backspace") << "backspace"
+                               << "0.5"
+                               << ".5";
+    QTest::newRow("a focus change") << "focus"
+                                    << "0.5"
+                                    << ".5";
+    QTest::newRow("nothing: the rest of the number") << QString() << "5"
+                                                     << "";
+}
+
+void ControlWndTest::aRefusedNumberEndsWhereTheUserStartsAgain() {
+    QFETCH(QString, action);
+    QFETCH(QString, retyped);
+    QFETCH(QString, shown);
+    QLineEdit* field = window->AFld();
+    field->setFocus();
+    QSignalSpy refused(field->findChild<vexa::ReliabilityInput*>(),
+                       &vexa::ReliabilityInput::refused);
+    QTest::keyClicks(field, "1.");
+    QCOMPARE(field->text(), QString());
+    QCOMPARE(refused.count(), 1);
+
+    if (action == "click") {
+        QTest::mouseClick(field, Qt::LeftButton);
+    } else if (action == "backspace") {
+        QTest::keyClick(field, Qt::Key_Backspace);
+    } else if (action == "focus") {
+        window->BFld()->setFocus();
+        field->setFocus();
+    }
+    QTest::keyClicks(field, retyped);
+    QCOMPARE(field->text(), shown);
+}
+
+namespace {
+
+// What a field shows for a number: the text it reads as, or nothing when it reads as none.
+std::optional<QString> fieldTextOf(QString number, bool whole = false, int cursor = -1) {
+    if (cursor < 0)
+        cursor = static_cast<int>(number.size());
+    using Verdict = vexa::ReliabilityInput::Verdict;
+    const Verdict verdict = vexa::ReliabilityInput::judge(number, cursor);
+    if (verdict == Verdict::Refused || (whole && verdict == Verdict::Cut))
+        return std::nullopt;
+    return number;
+}
+
+} // namespace
+
+// Seeded random numbers, entered in pieces, each piece on a path of its own. Each piece is
+// judged on the text Qt's edit leaves: a refused piece takes the field back to what it held
+// before the number began, and refuses the rest of that number, until a point typed into the
+// emptied field begins a number again. A drop that would not be taken whole, or would change
+// nothing, is refused and is no part of the number. So typed 1.5 never reads as .15.
+void ControlWndTest::randomNumbersReadAsEnteredOnEveryPath() {
+    const QStringList characters = {"0",         "1",         "5",         "8",
+                                    ".",         ",",         u"\uFF0E"_s, u"\uFF10"_s,
+                                    u"\uFF15"_s, u"\u0663"_s, u"\u066B"_s, u"\U0001D7D6"_s};
+    const QStringList before = {"", ".4"};
+    QRandomGenerator random(36);
+    vexa::ReliabilityField* field = window->AFld();
+    field->setFocus();
+    const vexa::test::Watchdog watchdog("random numbers in a field", std::chrono::seconds(120));
+    for (int round = 0; round < 600; ++round) {
+        const QString held = before.at(random.bounded(before.size()));
+        field->empty();
+        field->setText(held);
+        field->selectAll();
+        std::optional<QString> number; // what the field held before the number began
+        bool refused = false;
+        QString trail;
+        const int pieces = random.bounded(1, 7);
+        for (int piece = 0; piece < pieces; ++piece) {
+            QString text;
+            for (int length = random.bounded(1, 3); length > 0; --length)
+                text += characters.at(random.bounded(characters.size()));
+            const Path path = EveryPath[random.bounded(int(std::size(EveryPath)))];
+            trail += QStringLiteral(" [%1: %2]").arg(nameOf(path), text);
+            // Assistive technology inserts at the cursor, and a drop where it points: neither
+            // takes the selection.
+            bool replacesSelection =
+                field->hasSelectedText() && path != Path::Drop && path != Path::AssistiveTechnology;
+            // Keys and an input method committing one by one are judged character by character.
+            QStringList steps = {text};
+            if (path == Path::Keys || path == Path::InputMethodOneByOne) {
+                steps.clear();
+                for (const char32_t c : text.toUcs4())
+                    steps << QString::fromUcs4(&c, 1);
+            }
+            QString expected = field->text();
+            const int dropAt = field->cursorPositionAt(dropPoint(field));
+            if (path == Path::InputMethodWhole && replacesSelection) {
+                // The preedit takes the selection out, an edit that enters no number.
+                expected.clear();
+                refused = false;
+                number.reset();
+                replacesSelection = false;
+            }
+            enter(field, path, text);
+            for (const QString& step : steps) {
+                const QString was = expected;
+                if (was.isEmpty() &&
+                    vexa::ReliabilityInput::isDecimalSeparator(step.front().unicode()))
+                    refused = false, number.reset();
+                const QString edited = replacesSelection    ? step
+                                       : path == Path::Drop ? QString(was).insert(dropAt, step)
+                                                            : was + step;
+                const std::optional<QString> whole =
+                    refused ? std::nullopt : fieldTextOf(edited, true);
+                if (path == Path::Drop && (!whole || *whole == was))
+                    continue;
+                if (!number)
+                    number = was;
+                const std::optional<QString> reads = refused ? std::nullopt : fieldTextOf(edited);
+                refused = !reads;
+                expected = reads.value_or(*number);
+                replacesSelection = false;
+            }
+            if (field->text() != expected)
+                QFAIL(qPrintable(QStringLiteral("from \"%1\" through%2: shown \"%3\", not \"%4\"")
+                                     .arg(held, trail, field->text(), expected)));
+        }
+    }
+}
+
+// Seeded random input-method events on a field (commits, replacements anywhere, selections,
+// preedits), each also sent to a field of Qt's own without a validator: the field shows what
+// Qt's own edit made of the text, as the number it reads as, or refuses it and is left as it
+// was; a replacement outside the text is refused whole.
+void ControlWndTest::randomInputMethodEditsAreQtsOwnEditJudged() {
+    const QStringList texts = {"", ".", ".8", ".86", ".1234"};
+    const QStringList commits = {"",  "5",  "0", ".", "0.", "1", u"\uFF15"_s, u"\U0001D7CE"_s,
+                                 "x", "05", " "};
+    QRandomGenerator random(3636);
+    vexa::ReliabilityField* field = window->AFld();
+    field->setFocus();
+    QLineEdit own;
+    const vexa::test::Watchdog watchdog("random input-method edits", std::chrono::seconds(120));
+    for (int round = 0; round < 3000; ++round) {
+        for (QLineEdit* edit : {static_cast<QLineEdit*>(field), &own}) {
+            QInputMethodEvent withdrawn; // the last round's preedit
+            QApplication::sendEvent(edit, &withdrawn);
+        }
+        const QString text = texts.at(random.bounded(texts.size()));
+        const int from = random.bounded(int(text.size()) + 1);
+        const int to = random.bounded(from, int(text.size()) + 1);
+        const QString commit = commits.at(random.bounded(commits.size()));
+        const int start = random.bounded(-4, 5);
+        const int length = random.bounded(-1, 4);
+        const QString preedit = random.bounded(3) == 0 ? QStringLiteral("\u3042") : QString();
+        const qint64 rest = text.size() - (to - from);
+        const qint64 at = from + start;
+        const bool inside =
+            (commit.isEmpty() && length == 0) || (at >= 0 && length >= 0 && at + length <= rest);
+        field->empty(); // each event a number of its own
+        for (QLineEdit* edit : {static_cast<QLineEdit*>(field), &own}) {
+            edit->setText(text);
+            edit->setSelection(from, to - from);
+            QInputMethodEvent event(preedit, {});
+            // Outside the text, only the composition goes on.
+            if (edit == field || inside)
+                event.setCommitString(commit, start, length);
+            QApplication::sendEvent(edit, &event);
+        }
+        const QString what = QStringLiteral("\"%1\" [%2, %3) commit \"%4\" at %5+%6")
+                                 .arg(text)
+                                 .arg(from)
+                                 .arg(to)
+                                 .arg(commit)
+                                 .arg(start)
+                                 .arg(length);
+        const std::optional<QString> reads = fieldTextOf(own.text(), false, own.cursorPosition());
+        const QString expected = reads.value_or(text);
+        QVERIFY2(field->text() == expected,
+                 qPrintable(QStringLiteral("%1: shown \"%2\", Qt's own edit made \"%3\"")
+                                .arg(what, field->text(), own.text())));
+    }
 }
 
 // The Edit menu's items are all disabled here; the keyboard still reaches each, and the menus
