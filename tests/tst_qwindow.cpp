@@ -3,13 +3,16 @@
 #include "windows/FormulaText.h"
 #include "windows/Qwindow.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QDropEvent>
 #include <QImage>
 #include <QInputMethodEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -18,6 +21,7 @@
 #include <QTextFrame>
 #include <QUrl>
 #include <limits>
+#include <optional>
 
 using vexa::Qwindow;
 
@@ -48,6 +52,13 @@ private slots:
     void inputMethodEditsAreJudgedAsQtMakesThem();
     void editsStayWithinTheDocumentBound_data();
     void editsStayWithinTheDocumentBound();
+    void preeditsAreJudgedWhereQtLaysThemOut_data();
+    void preeditsAreJudgedWhereQtLaysThemOut();
+    void randomEditsAreQtsOwnEditJudged_data();
+    void randomEditsAreQtsOwnEditJudged();
+    void everyWordKeyFollowsOneWordRule_data();
+    void everyWordKeyFollowsOneWordRule();
+    void contextMenuJudgesItsEditWhenChosen();
 };
 
 namespace {
@@ -665,6 +676,429 @@ void QwindowTest::inputMethodEditsAreJudgedAsQtMakesThem() {
     QApplication::sendEvent(text, &event);
     QCOMPARE(text->toPlainText(), after);
     QCOMPARE(text->textCursor().block().layout()->preeditAreaText(), preeditShown);
+}
+
+namespace {
+
+// An input method's preedit as a paragraph's layout holds it.
+struct Shown {
+    int paragraph;
+    int at;
+    QString text;
+    bool operator==(const Shown&) const = default;
+};
+
+QList<Shown> preeditsOf(const QPlainTextEdit* edit) {
+    QList<Shown> shown;
+    for (QTextBlock block = edit->document()->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        if (layout && !layout->preeditAreaText().isEmpty())
+            shown.append(
+                {block.blockNumber(), layout->preeditAreaPosition(), layout->preeditAreaText()});
+    }
+    return shown;
+}
+
+// Whether every paragraph keeps within the bounds, laid out with the preedits given and without
+// them, as it reads once the input method withdraws its preedit.
+bool laidOutWithinBounds(const QPlainTextEdit* edit, const QList<Shown>& preedits) {
+    for (QTextBlock block = edit->document()->begin(); block.isValid(); block = block.next()) {
+        QString laidOut = block.text();
+        if (!vexa::toolkit::TextArea::fitsBounds(laidOut))
+            return false;
+        for (const Shown& preedit : preedits) {
+            if (preedit.paragraph == block.blockNumber())
+                laidOut.insert(preedit.at, preedit.text); // past the end after blanks, as Qt
+        }
+        if (!vexa::toolkit::TextArea::fitsBounds(laidOut))
+            return false;
+    }
+    return true;
+}
+
+QString describe(const QList<Shown>& preedits) {
+    QStringList parts;
+    for (const Shown& preedit : preedits)
+        parts << QStringLiteral("%1:%2 \"%3\"")
+                     .arg(preedit.paragraph)
+                     .arg(preedit.at)
+                     .arg(preedit.text.size() > 12
+                              ? QStringLiteral("%1 chars").arg(preedit.text.size())
+                              : preedit.text);
+    return parts.join(u", ");
+}
+
+} // namespace
+
+void QwindowTest::preeditsAreJudgedWhereQtLaysThemOut_data() {
+    using vexa::toolkit::TextArea;
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<QString>("commit");
+    QTest::addColumn<int>("start"); // of the replacement, from the cursor
+    QTest::addColumn<QString>("preedit");
+    QTest::addColumn<int>("selection"); // a Selection attribute's start, from the paragraph's
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("preeditShown");
+
+    constexpr int none = std::numeric_limits<int>::min();
+    const QString ys(100, u'y');
+    const QString xs(100, u'x');
+    const QString marks20(20, QChar(0x0301));
+    const QString commitMarks = u'a' + QString(15, QChar(0x0301));
+    const QString ws(40, u'w');
+    // Only the commit goes into the document: it joins the paragraph's stretch, however the
+    // preedit would have parted it.
+    QTest::newRow("a commit joining a stretch, the preedit a blank")
+        << ys << 0 << xs << 0 << " " << none << ys << " ";
+    QTest::newRow("a commit growing a cluster, the preedit a letter")
+        << marks20 << 0 << commitMarks << 0 << "b" << none << marks20 << "b";
+    // The preedit is laid out at the cursor, which a replacement after it leaves in place.
+    QTest::newRow("a preedit at the cursor, the commit further on")
+        << ys + " xx" << 100 << "z" << 1 << ws << none << ys + " xx" << QString();
+    QTest::newRow("a preedit at the cursor, fitting there")
+        << ys + " xx" << 101 << "z" << 1 << "ww" << none << ys + " xzx"
+        << "ww";
+    // A Selection attribute moves the cursor, and the preedit with it, to another paragraph.
+    QTest::newRow("a preedit moved into a paragraph it overfills")
+        << "short\n" + xs << 2 << QString() << 0 << ws << 106 << "short\n" + xs << QString();
+    QTest::newRow("a preedit moved into a paragraph it fits")
+        << "short\n" + xs << 2 << QString() << 0 << "w" << 6 << "short\n" + xs << "w";
+}
+
+void QwindowTest::preeditsAreJudgedWhereQtLaysThemOut() {
+    QFETCH(QString, content);
+    QFETCH(int, cursor);
+    QFETCH(QString, commit);
+    QFETCH(int, start);
+    QFETCH(QString, preedit);
+    QFETCH(int, selection);
+    QFETCH(QString, after);
+    QFETCH(QString, preeditShown);
+    QPlainTextEdit* text = focusedFormulaText();
+    QVERIFY(text);
+    text->setPlainText(content);
+    QTextCursor place = text->textCursor();
+    place.setPosition(cursor);
+    text->setTextCursor(place);
+
+    QList<QInputMethodEvent::Attribute> attributes;
+    if (selection != std::numeric_limits<int>::min())
+        attributes.append({QInputMethodEvent::Selection, selection, 0});
+    QInputMethodEvent event(preedit, attributes);
+    event.setCommitString(commit, start, 0);
+    QApplication::sendEvent(text, &event);
+    QCOMPARE(text->toPlainText(), after);
+    const QList<Shown> shown = preeditsOf(text);
+    QCOMPARE(shown.isEmpty() ? QString() : shown.constFirst().text, preeditShown);
+    QVERIFY(shown.size() <= 1);
+    QVERIFY(laidOutWithinBounds(text, shown));
+
+    // No paragraph locks: the input method withdraws its preedit, and the end of the text is
+    // deleted, as ever.
+    QInputMethodEvent withdrawn;
+    QApplication::sendEvent(text, &withdrawn);
+    QVERIFY(preeditsOf(text).isEmpty());
+    text->moveCursor(QTextCursor::End);
+    const QString before = text->toPlainText();
+    QTest::keyClick(text, Qt::Key_Backspace);
+    QCOMPARE(text->toPlainText().size(), before.size() - 1);
+}
+
+void QwindowTest::randomEditsAreQtsOwnEditJudged_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("rounds");
+    QTest::newRow("input method") << "input method" << 2500;
+    QTest::newRow("keys") << "keys" << 800;
+    QTest::newRow("assistive technology") << "assistive technology" << 800;
+}
+
+// Seeded random edits of random paragraphs of long stretches, blanks and combining marks, some
+// with a preedit shown, each made by the Formula text and by a text edit of Qt's own. Where
+// Qt's own edit keeps every paragraph, as laid out with its preedit, within the bounds, the
+// Formula text makes the very same edit; where it does not, the Formula text refuses it with
+// the text as it was and, for an input method, goes on composing where that fits. Whatever it
+// takes, every paragraph stays within the bounds. Refused by design, where Qt would edit: a
+// replacement reaching outside the text, of a negative length, or a commit ending a paragraph
+// that reaches into the paragraph before; and a preedit Qt moves to another paragraph is not
+// left behind in the old one.
+void QwindowTest::randomEditsAreQtsOwnEditJudged() {
+    QFETCH(QString, path);
+    QFETCH(int, rounds);
+    QPlainTextEdit* area = focusedFormulaText();
+    QVERIFY(area);
+    QRandomGenerator random(path.size() * 36);
+    const auto pick = [&random](int low, int high) {
+        return int(random.bounded(low, high + 1));
+    };
+    const auto piece = [&]() -> QString {
+        switch (pick(0, 8)) {
+        case 0:
+            return QString(pick(1, 70), u'x');
+        case 1:
+            return QStringLiteral(" ");
+        case 2:
+            return QString(pick(1, 20), QChar(0x0301));
+        case 3:
+            return u'a' + QString(pick(1, 20), QChar(0x0301));
+        case 4:
+            return QStringLiteral("\n");
+        case 5:
+            return QStringLiteral("z\n");
+        case 6:
+            return QStringLiteral("y\r\nw");
+        case 7:
+            return QStringLiteral("w w");
+        default:
+            return QString();
+        }
+    };
+    QPlainTextEdit own;
+    QPlainTextEdit ownComposing;
+    const vexa::test::Watchdog watchdog("random edits of the Formula text",
+                                        std::chrono::seconds(200));
+    for (int round = 0; round < rounds; ++round) {
+        QString content;
+        for (int parts = pick(1, 8); parts > 0; --parts)
+            content += piece();
+        const int length = int(content.size()) - int(content.count(QStringLiteral("\r\n")));
+        const int anchor = pick(0, length);
+        const int position = pick(0, length);
+        const QString prior = pick(0, 2) == 0 ? QString(pick(1, 40), u'p') : QString();
+        const auto prepare = [&](QPlainTextEdit* edit) {
+            edit->setPlainText(content);
+            QTextCursor cursor = edit->textCursor();
+            cursor.setPosition(std::min(anchor, edit->document()->characterCount() - 1));
+            cursor.setPosition(std::min(position, edit->document()->characterCount() - 1),
+                               QTextCursor::KeepAnchor);
+            edit->setTextCursor(cursor);
+            if (!prior.isEmpty()) {
+                QInputMethodEvent composing(prior, {});
+                QApplication::sendEvent(edit, &composing);
+            }
+        };
+        prepare(area);
+        prepare(&own);
+        if (!laidOutWithinBounds(&own, preeditsOf(&own)))
+            continue; // the start itself is past a bound: nothing to compare from
+        const auto spelled = [](const QString& text) {
+            QString out;
+            for (const QChar c : text)
+                out += c == QChar(0x0301) ? QStringLiteral("'")
+                       : c == u'\n'       ? QStringLiteral("|")
+                                          : QString(c);
+            return out;
+        };
+        QVERIFY2(area->toPlainText() == own.toPlainText() && preeditsOf(area) == preeditsOf(&own),
+                 qPrintable(QStringLiteral(
+                                "round %1 start \"%2\" [%3,%4] prior %5: \"%6\" %7, Qt's \"%8\" %9")
+                                .arg(round)
+                                .arg(spelled(content))
+                                .arg(anchor)
+                                .arg(position)
+                                .arg(prior.size())
+                                .arg(spelled(area->toPlainText()), describe(preeditsOf(area)),
+                                     spelled(own.toPlainText()), describe(preeditsOf(&own)))));
+        const QString start = own.toPlainText();
+        const QList<Shown> preeditsBefore = preeditsOf(&own);
+        const QTextCursor cursor = own.textCursor();
+        const QTextBlock preeditBlock =
+            preeditsBefore.isEmpty()
+                ? QTextBlock()
+                : own.document()->findBlockByNumber(preeditsBefore[0].paragraph);
+
+        QString what;
+        bool byDesign = false; // refused where Qt would edit
+        std::optional<QInputMethodEvent> composingOnly;
+        if (path == "input method") {
+            const QString commit = piece();
+            const int from = pick(-8, 8);
+            const int replaced = pick(-1, 6);
+            const QString preedit = pick(0, 1) ? piece().remove(u'\n').remove(u'\r') : QString();
+            QList<QInputMethodEvent::Attribute> attributes;
+            if (pick(0, 3) == 0)
+                attributes.append({QInputMethodEvent::Selection, pick(-5, 150), pick(-2, 3)});
+            QInputMethodEvent event(preedit, attributes);
+            event.setCommitString(commit, from, replaced);
+            what = QStringLiteral("commit \"%1\" at %2+%3, preedit %4 chars%5")
+                       .arg(commit.size() > 12 ? QString::number(commit.size()) + " chars" : commit)
+                       .arg(from)
+                       .arg(replaced)
+                       .arg(preedit.size())
+                       .arg(attributes.isEmpty() ? QString()
+                                                 : QStringLiteral(", selection at %1+%2")
+                                                       .arg(attributes[0].start)
+                                                       .arg(attributes[0].length));
+            const bool takesSelection = !commit.isEmpty() || replaced > 0 ||
+                                        preedit != cursor.block().layout()->preeditAreaText();
+            const bool replaces = !commit.isEmpty() || replaced != 0;
+            const int at = takesSelection ? cursor.selectionStart() : cursor.position();
+            const int rest = int(start.size()) -
+                             (takesSelection ? cursor.selectionEnd() - cursor.selectionStart() : 0);
+            const int first = at + from;
+            const bool inside = first >= 0 && replaced >= 0 && first + replaced <= rest;
+            const bool reachesBack =
+                commit.endsWith(u'\n') && first < own.document()->findBlock(at).position();
+            byDesign = replaces && (!inside || reachesBack);
+            composingOnly.emplace(preedit, attributes);
+            QApplication::sendEvent(&own, &event);
+            QApplication::sendEvent(area, &event);
+        } else if (path == "keys") {
+            const QList<QKeySequence::StandardKey> keys = {QKeySequence::Delete,
+                                                           QKeySequence::Backspace,
+                                                           QKeySequence::InsertParagraphSeparator,
+                                                           QKeySequence::InsertLineSeparator,
+                                                           QKeySequence::Cut,
+                                                           QKeySequence::DeleteEndOfLine};
+            const int which = pick(0, int(keys.size()) + 2);
+            if (which < keys.size()) {
+                what = QKeySequence(keys[which]).toString();
+                QTest::keySequence(&own, keys[which]);
+                QTest::keySequence(area, keys[which]);
+            } else {
+                const QString typed =
+                    QStringList{"z", " ", QString(QChar(0x0301))}[which - keys.size()];
+                what = QStringLiteral("typed \"%1\"").arg(typed);
+                QTest::sendKeyEvent(QTest::Click, &own, Qt::Key_unknown, typed, {});
+                QTest::sendKeyEvent(QTest::Click, area, Qt::Key_unknown, typed, {});
+            }
+        } else {
+            const int from = pick(-2, length + 2);
+            const int to = pick(-2, length + 2);
+            const QString text = piece();
+            what = QStringLiteral("replace %1..%2 by %3 chars").arg(from).arg(to).arg(text.size());
+            QAccessible::queryAccessibleInterface(area)->editableTextInterface()->replaceText(
+                from, to, text);
+            const int end = own.document()->characterCount() - 1;
+            QTextCursor replaced(own.document());
+            replaced.setPosition(std::clamp(to, 0, end));
+            replaced.setPosition(std::clamp(std::clamp(from, 0, end), 0, std::clamp(to, 0, end)),
+                                 QTextCursor::KeepAnchor);
+            replaced.insertText(text);
+        }
+
+        // Qt leaves a preedit it moved to another paragraph in the old one as well.
+        QList<Shown> qtShows = preeditsOf(&own);
+        const QList<Shown> shows = preeditsOf(area);
+        const auto leftBehind = [&](const Shown& shown) {
+            return preeditBlock.isValid() && shown.paragraph == preeditBlock.blockNumber() &&
+                   shown.at == preeditsBefore[0].at && shown.text == preeditsBefore[0].text;
+        };
+        if (shows != qtShows)
+            qtShows.removeIf(leftBehind);
+        const QString state =
+            QStringLiteral("round %1, \"%2\" [%3, %4] preedit %5: %6")
+                .arg(round)
+                .arg(start.size() > 40 ? QString::number(start.size()) + " chars" : start)
+                .arg(anchor)
+                .arg(position)
+                .arg(prior.size())
+                .arg(what);
+        QVERIFY2(laidOutWithinBounds(area, shows), qPrintable(state));
+        if (!byDesign && laidOutWithinBounds(&own, qtShows)) {
+            QVERIFY2(area->toPlainText() == own.toPlainText(),
+                     qPrintable(state + ": a fitting edit refused or changed"));
+            QVERIFY2(shows == qtShows,
+                     qPrintable(QStringLiteral("%1: preedits %2, Qt's %3")
+                                    .arg(state, describe(shows), describe(qtShows))));
+            continue;
+        }
+        // Refused: only the composition goes on, where it fits.
+        if (composingOnly) {
+            prepare(&ownComposing);
+            QApplication::sendEvent(&ownComposing, &*composingOnly);
+            QList<Shown> composed = preeditsOf(&ownComposing);
+            if (shows != composed)
+                composed.removeIf(leftBehind);
+            if (laidOutWithinBounds(&ownComposing, composed)) {
+                QVERIFY2(area->toPlainText() == ownComposing.toPlainText() && shows == composed,
+                         qPrintable(QStringLiteral("%1: the composition did not go on: \"%2\" %3, "
+                                                   "Qt's \"%4\" %5")
+                                        .arg(state, area->toPlainText(), describe(shows),
+                                             ownComposing.toPlainText(), describe(composed))));
+                continue;
+            }
+        }
+        QVERIFY2(area->toPlainText() == start, qPrintable(state + ": an edit past a bound taken"));
+    }
+}
+
+void QwindowTest::everyWordKeyFollowsOneWordRule_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<QKeySequence::StandardKey>("key");
+    QTest::addColumn<int>("anchor");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("after");
+
+    const QString text = QStringLiteral("see formula.");
+    QTest::newRow("back a word from the end")
+        << text << 12 << QKeySequence::MoveToPreviousWord << 4 << 4 << text;
+    QTest::newRow("on a word to the end")
+        << text << 4 << QKeySequence::MoveToNextWord << 12 << 12 << text;
+    QTest::newRow("on a word from the start")
+        << text << 0 << QKeySequence::MoveToNextWord << 4 << 4 << text;
+    QTest::newRow("selecting back a word")
+        << text << 12 << QKeySequence::SelectPreviousWord << 12 << 4 << text;
+    QTest::newRow("selecting on a word")
+        << text << 0 << QKeySequence::SelectNextWord << 0 << 4 << text;
+    QTest::newRow("deleting back a word")
+        << text << 12 << QKeySequence::DeleteStartOfWord << 4 << 4 << "see ";
+    QTest::newRow("deleting on a word")
+        << text << 0 << QKeySequence::DeleteEndOfWord << 0 << 0 << "formula.";
+    QTest::newRow("deleting back across a paragraph break")
+        << "one\ntwo" << 4 << QKeySequence::DeleteStartOfWord << 0 << 0 << "two";
+}
+
+// Moves, selections and deletions by word agree: a word is a run between blanks with the blanks
+// after it, as a screen reader reads it here, so "formula." is one word.
+void QwindowTest::everyWordKeyFollowsOneWordRule() {
+    QFETCH(QString, text);
+    QFETCH(int, from);
+    QFETCH(QKeySequence::StandardKey, key);
+    QFETCH(int, anchor);
+    QFETCH(int, position);
+    QFETCH(QString, after);
+    QPlainTextEdit* area = focusedFormulaText();
+    QVERIFY(area);
+    area->setPlainText(text);
+    QTextCursor cursor = area->textCursor();
+    cursor.setPosition(from);
+    area->setTextCursor(cursor);
+
+    QTest::keySequence(area, key);
+    QCOMPARE(area->toPlainText(), after);
+    QCOMPARE(area->textCursor().anchor(), anchor);
+    QCOMPARE(area->textCursor().position(), position);
+}
+
+// The context menu's Cut is judged when it is chosen, on the text as it then reads: assistive
+// technology may have edited it while the menu was open.
+void QwindowTest::contextMenuJudgesItsEditWhenChosen() {
+    using vexa::toolkit::TextArea;
+    QPlainTextEdit* area = focusedFormulaText();
+    QVERIFY(area);
+    const QString stretch(TextArea::MaxUnbroken / 2, u'x');
+    area->setPlainText(stretch + u' ' + stretch);
+    QTextCursor blank = area->textCursor();
+    blank.setPosition(int(stretch.size()));
+    blank.setPosition(int(stretch.size()) + 1, QTextCursor::KeepAnchor);
+    area->setTextCursor(blank);
+
+    const QPoint at(5, 5);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, area->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(area->viewport(), &event);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QAction* cut = nullptr;
+    for (QAction* each : menu->actions())
+        cut = each->text() == "Cu&t" ? each : cut;
+    QVERIFY(cut && cut->isEnabled()); // the two halves together fit as the menu opens
+    QAccessible::queryAccessibleInterface(area)->editableTextInterface()->insertText(0, "xx");
+    const QString grown = area->toPlainText();
+    cut->trigger();
+    menu->close();
+    QCOMPARE(area->toPlainText(), grown);
 }
 
 VEXA_TEST_MAIN(QwindowTest)

@@ -51,16 +51,6 @@ qsizetype longestBetween(QTextBoundaryFinder::BoundaryType kind, QStringView tex
     return longest;
 }
 
-bool admitsParagraph(QStringView paragraph) {
-    // Each measure is at most the paragraph's length, so a short paragraph needs no scan.
-    const qsizetype length = paragraph.size();
-    return length <= TextArea::MaxLineLength &&
-           (length <= TextArea::MaxUnbroken ||
-            longestBetween(QTextBoundaryFinder::Line, paragraph) <= TextArea::MaxUnbroken) &&
-           (length <= TextArea::MaxCluster ||
-            longestBetween(QTextBoundaryFinder::Grapheme, paragraph) <= TextArea::MaxCluster);
-}
-
 // Whether Qt's text edit types a key's text (QInputControl's rule).
 bool typesText(const QKeyEvent* event) {
     const QString text = event->text();
@@ -199,7 +189,7 @@ bool TextArea::admits(const Edit& edit) const {
     for (qsizetype at = 0; !parts.isEmpty() && at <= touched.size(); ++at) {
         if (at < touched.size() && !endsParagraph(touched.at(at)))
             continue;
-        if (++lines > MaxLines || !admitsParagraph(touched.mid(start, at - start)))
+        if (++lines > MaxLines || !fitsBounds(touched.mid(start, at - start)))
             return false;
         start = at + 1;
     }
@@ -212,7 +202,7 @@ bool TextArea::admits(const Edit& edit) const {
          edited.paragraphStart(edit.preedit->paragraph) != edit.preedit->paragraph))
         return false;
     laidOut.insert(edit.preedit->at, edit.preedit->text);
-    return admitsParagraph(laidOut);
+    return fitsBounds(laidOut);
 }
 
 // The preedit shown now, where it is.
@@ -248,6 +238,16 @@ TextArea::Edit TextArea::replacing(QList<Replacement> parts) const {
 TextArea::Edit TextArea::replacingSelection(const QString& text) const {
     const QTextCursor cursor = textCursor();
     return replacing({{cursor.selectionStart(), cursor.selectionEnd(), text}});
+}
+
+bool TextArea::fitsBounds(QStringView paragraph) {
+    // Each measure is at most the paragraph's length, so a short paragraph needs no scan.
+    const qsizetype length = paragraph.size();
+    return length <= MaxLineLength &&
+           (length <= MaxUnbroken ||
+            longestBetween(QTextBoundaryFinder::Line, paragraph) <= MaxUnbroken) &&
+           (length <= MaxCluster ||
+            longestBetween(QTextBoundaryFinder::Grapheme, paragraph) <= MaxCluster);
 }
 
 // What a key would change, worked out the way Qt's text edit does it. Undo and redo only return

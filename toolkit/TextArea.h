@@ -44,6 +44,9 @@ public:
 
     using JudgedDrops::JudgedDrops;
 
+    // Whether a paragraph, as laid out with any preedit in it, keeps within the bounds.
+    static bool fitsBounds(QStringView paragraph);
+
     // Without the focus the selection stays but is not drawn (Qt draws it either way).
     void setSelectionHiddenWithoutFocus(bool hidden) { selectionHiddenWithoutFocus_ = hidden; }
 
