@@ -326,6 +326,19 @@ class Desktop:
                              text=True).stdout
         return out.split()
 
+    def drawn_width(self, rect):
+        """How wide the drawing inside rect (x, y, width, height) is: the span of the pixels that
+        differ from the most common colour there, its background."""
+        from PIL import Image, ImageChops
+        path = os.path.join(self.scratch, "shot.png")
+        run(["import", "-window", "root", path], self.env)
+        x, y, width, height = rect
+        with Image.open(path) as screen:
+            picture = screen.convert("RGB").crop((x, y, x + width, y + height))
+        background = max(picture.getcolors(width * height))[1]
+        box = ImageChops.difference(picture, Image.new("RGB", picture.size, background)).getbbox()
+        return box[2] - box[0] if box else 0
+
     def distinct_colours(self, rect):
         """How many colours the screen shows inside rect (x, y, width, height)."""
         shot = os.path.join(self.scratch, "shot.png")
