@@ -17,9 +17,9 @@ group_run=(
 # it from a clean clone.
 group_package=(dpkg-dev file git)
 # The tests, the checks behind them (clang-format, shellcheck) and the fuzzer; Orca is the screen reader whose speech the
-# end-to-end tests read.
+# end-to-end tests read, ibus with Anthy the input method they type through.
 group_test=(
-  dbus at-spi2-core python3-pyatspi xclip locales-all orca speech-dispatcher
+  dbus at-spi2-core python3-pyatspi xclip locales-all orca speech-dispatcher ibus ibus-anthy
   clang-format git shellcheck
   binutils-mingw-w64-x86-64 python3-pefile appstream desktop-file-utils
   lintian devscripts diffoscope-minimal

@@ -326,6 +326,19 @@ class Desktop:
                              text=True).stdout
         return out.split()
 
+    def drawn_width(self, rect):
+        """How wide the drawing inside rect (x, y, width, height) is: the span of the pixels that
+        differ from the most common colour there, its background."""
+        from PIL import Image, ImageChops
+        path = os.path.join(self.scratch, "shot.png")
+        run(["import", "-window", "root", path], self.env)
+        x, y, width, height = rect
+        with Image.open(path) as screen:
+            picture = screen.convert("RGB").crop((x, y, x + width, y + height))
+        background = max(picture.getcolors(width * height))[1]
+        box = ImageChops.difference(picture, Image.new("RGB", picture.size, background)).getbbox()
+        return box[2] - box[0] if box else 0
+
     def distinct_colours(self, rect):
         """How many colours the screen shows inside rect (x, y, width, height)."""
         shot = os.path.join(self.scratch, "shot.png")
@@ -622,6 +635,93 @@ class ScreenReader:
         end_group(self.process)
         self._stop.set()
         self._copier.join()
+
+
+# An input method ---------------------------------------------------------------------------------
+
+IBUS_DAEMON = "/usr/bin/ibus-daemon"
+IBUS = "/usr/bin/ibus"
+ANTHY = "/usr/libexec/ibus-engine-anthy"
+ANTHY_SETTINGS = "org.freedesktop.ibus.engine.anthy"
+
+
+class InputMethod:
+    """ibus on the desktop with Anthy, its Japanese engine, as the engine of every program started
+    with program_env. Anthy starts in Hiragana mode, where keys compose a preedit that Return
+    commits; set up here to compose digits and symbols half-width, the point as ".". Two keys
+    choose its mode: HIRAGANA, and WIDE_LATIN, where each key is committed at once, full width.
+    (In its Latin mode Anthy hands every key back, and the program gets plain key events.)
+
+    Its settings are in a key file of the desktop's (GSettings' keyfile backend) and the programs
+    find the daemon through an address file of the desktop's (IBUS_ADDRESS_FILE): neither dconf,
+    nor the machine id, nor the user's own ibus is involved."""
+
+    HIRAGANA = "F2"
+    WIDE_LATIN = "F3"
+
+    def __init__(self, desktop):
+        missing = [p for p in (IBUS_DAEMON, IBUS, ANTHY) if not os.access(p, os.X_OK)]
+        if missing:
+            raise RuntimeError("missing programs (scripts/install-deps.sh test installs them): "
+                               + ", ".join(missing))
+        address_file = os.path.join(desktop.scratch, "ibus-address")
+        # Anthy's engine is a script run by the python3 it finds first: Debian's, with its ibus
+        # bindings, not one that a version manager put ahead of it.
+        self.env = dict(desktop.env, GSETTINGS_BACKEND="keyfile", IBUS_ADDRESS_FILE=address_file,
+                        XDG_CACHE_HOME=os.path.join(desktop.scratch, "cache"), PATH="/usr/bin:/bin")
+        self._write_settings(os.path.join(self.env["XDG_CONFIG_HOME"], "glib-2.0", "settings"))
+        # Neither a panel nor a config component nor the emoji picker: Anthy reads its settings
+        # itself, and its mode is chosen with keys.
+        self.process = desktop._spawn([IBUS_DAEMON, "--single", "--emoji-extension=disable"],
+                                      self.env)
+        self.program_env = {"QT_IM_MODULE": "ibus", "IBUS_ADDRESS_FILE": address_file}
+
+        def take_anthy():
+            # It sets Anthy and still exits with 1 (Anthy keeps the keyboard's own layout, and
+            # no setxkbmap is run): reading the engine back tells.
+            subprocess.run([IBUS, "engine", "anthy"], env=self.env, capture_output=True,
+                           timeout=COMMAND_TIMEOUT)
+            return self.engine() == "anthy"
+        try:
+            wait_for(take_anthy, "ibus to take Anthy as its engine")
+        except Timeout as error:
+            self.close()
+            with open(os.path.join(desktop.scratch, "ibus-daemon.log"), encoding="utf-8",
+                      errors="replace") as log:
+                raise RuntimeError(f"{error}; ibus said:\n{log.read().strip()}") from None
+
+    @staticmethod
+    def _write_settings(folder):
+        from gi.repository import Gio, GLib
+        source = Gio.SettingsSchemaSource.get_default()
+        schema = source.lookup(ANTHY_SETTINGS + ".shortcut", True) if source else None
+        if schema is None:
+            raise RuntimeError(f"no settings {ANTHY_SETTINGS} (scripts/install-deps.sh test"
+                               " installs ibus-anthy)")
+        # Anthy's own keys, and the two that choose a mode at once wherever it is.
+        default = schema.get_key("default").get_default_value()
+        keys = {default.get_child_value(i).get_child_value(0).get_string():
+                default.get_child_value(i).get_child_value(1).get_variant()
+                for i in range(default.n_children())}
+        keys["hiragana_mode"] = GLib.Variant("as", [InputMethod.HIRAGANA])
+        keys["wide_latin_mode"] = GLib.Variant("as", [InputMethod.WIDE_LATIN])
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, "keyfile"), "w", encoding="utf-8") as settings:
+            # Mode 0 is Hiragana; period style 1 composes a full-width point, which the
+            # half-width symbols make ".".
+            settings.write("[org/freedesktop/ibus/engine/anthy/common]\n"
+                           "input-mode=0\nperiod-style=1\n"
+                           "half-width-number=true\nhalf-width-symbol=true\n\n"
+                           "[org/freedesktop/ibus/engine/anthy/shortcut]\n"
+                           f"default={GLib.Variant('a{sv}', keys).print_(False)}\n")
+
+    def engine(self):
+        completed = subprocess.run([IBUS, "engine"], env=self.env, capture_output=True, text=True,
+                                   timeout=COMMAND_TIMEOUT)
+        return completed.stdout.strip() if completed.returncode == 0 else None
+
+    def close(self):
+        end_group(self.process)
 
 
 # Calls as any client on the accessibility bus makes them -------------------------------------------

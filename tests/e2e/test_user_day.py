@@ -1128,6 +1128,100 @@ class AssistiveTechnologyTest(VexaTestCase):
         self.assertLess(marks, 64)
 
 
+class InputMethodTest(VexaTestCase):
+    """Text from a real input method, as a Japanese user types: ibus with Anthy, committing what
+    is typed a character at a time, half or full width, or composing it in a preedit first."""
+
+    HIRAGANA = harness.InputMethod.HIRAGANA
+    WIDE_LATIN = harness.InputMethod.WIDE_LATIN
+
+    @classmethod
+    def setUpClass(cls):
+        cls.ime = harness.InputMethod(DESKTOP)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.ime.close()
+
+    def start(self, locale=None, env=None):
+        return super().start(locale, dict(self.ime.program_env, **(env or {})))
+
+    def enter(self, mode, keys):
+        """Types keys in one of Anthy's modes, so that each is committed on its own: composed
+        and committed with Return in Hiragana mode, committed as typed in Wide Latin mode."""
+        DESKTOP.key(mode)
+        for key in keys:
+            DESKTOP.type(key)
+            if mode == self.HIRAGANA:
+                DESKTOP.key("Return")
+
+    def formula_text(self):
+        return self.vexa.control(self.vexa.window(FORMULA), "text", "Explanation of the formula")
+
+    def open_formula(self):
+        self.start_calculator(press_splash=False)
+        DESKTOP.key("F1")
+        self.vexa.wait_shown(FORMULA)
+
+    def focus_formula_text(self):
+        """Puts the caret at the end of the Formula text; returns the text."""
+        DESKTOP.click(centre(self.formula_text()))
+        wait_for(lambda: has_state(self.formula_text(), "FOCUSED"), "the Formula text's focus")
+        DESKTOP.key("ctrl+End")
+        text = text_of(self.formula_text())
+        wait_for(lambda: self.formula_text().queryText().caretOffset == len(text),
+                 "the caret at the end of the Formula text")
+        return text
+
+    def test_numbers_committed_a_character_at_a_time(self):
+        rows = [
+            # Anthy's mode, the keys, what Anthy commits for them, and what A reads then.
+            ("half-width", self.HIRAGANA, "0.86", "0.86", ".86"),
+            ("full-width", self.WIDE_LATIN, "0.86", "\uff10\uff0e\uff18\uff16", ".86"),
+            ("half-width with an integer part", self.HIRAGANA, "1.5", "1.5", ""),
+            ("full-width with an integer part", self.WIDE_LATIN, "1.5",
+             "\uff11\uff0e\uff15", ""),
+        ]
+        self.open_formula()
+        for name, mode, keys, committed, shown in rows:
+            with self.subTest(name):
+                # What Anthy commits, kept as it comes by the Formula text: the keys reach A
+                # through the engine, in the mode the row names.
+                before = self.focus_formula_text()
+                self.enter(mode, keys)
+                wait_for(lambda: text_of(self.formula_text()) == before + committed,
+                         f"the Formula text to end with {committed!r}")
+
+                self.click_button(CALCULATOR, "Clear")
+                self.wait_text(FIELD_A, "")
+                self.type_into(FIELD_A, "")
+                self.enter(mode, keys)
+                # Tab comes back from Anthy as a key after it has handed over the commits of
+                # every key before it: once B has the focus, A has had them all.
+                DESKTOP.key("Tab")
+                wait_for(lambda: has_state(self.field(FIELD_B), "FOCUSED"), "B to have the focus")
+                self.assertEqual(text_of(self.field(FIELD_A)), shown)
+
+    def test_text_composed_in_a_preedit_is_committed_into_the_formula_text(self):
+        self.open_formula()
+        self.focus_formula_text()
+        DESKTOP.key("ctrl+a", "Delete")
+        wait_for(lambda: text_of(self.formula_text()) == "", "the Formula text to be empty")
+        # Inside the text's frame, an empty text shows the caret alone, a line at most 2 pixels
+        # wide; the preedit of four characters is wider than 5 pixels a character.
+        x, y, width, height = extents(self.formula_text())
+        inside = (x + 2, y + 2, width - 4, height - 4)
+        wait_for(lambda: DESKTOP.drawn_width(inside) <= 2, "the empty Formula text on screen")
+
+        DESKTOP.key(self.HIRAGANA)
+        DESKTOP.type("nihongo")
+        wait_for(lambda: DESKTOP.drawn_width(inside) > 4 * 5, "the preedit on screen")
+        self.assertEqual(text_of(self.formula_text()), "", "the preedit was taken for text")
+        DESKTOP.key("Return")
+        wait_for(lambda: text_of(self.formula_text()) == "\u306b\u307b\u3093\u3054",
+                 "the composed text committed into the Formula text")
+
+
 class EndingTest(VexaTestCase):
     def test_quit_ends_with_status_zero(self):
         def menu_quit(calculator):
