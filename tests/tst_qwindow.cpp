@@ -811,6 +811,7 @@ void QwindowTest::randomEditsAreQtsOwnEditJudged_data() {
     QTest::newRow("input method") << "input method" << 2500;
     QTest::newRow("keys") << "keys" << 800;
     QTest::newRow("assistive technology") << "assistive technology" << 800;
+    QTest::newRow("drops") << "drops" << 800;
 }
 
 // Seeded random edits of random paragraphs of long stretches, blanks and combining marks, some
@@ -855,8 +856,17 @@ void QwindowTest::randomEditsAreQtsOwnEditJudged() {
     };
     QPlainTextEdit own;
     QPlainTextEdit ownComposing;
+    // Laid out as the Formula text is, so that a place means the same position in both.
+    own.setFont(area->font());
+    own.setLineWrapMode(area->lineWrapMode());
+    own.resize(area->size());
+    own.setAttribute(Qt::WA_DontShowOnScreen);
+    own.show();
+    area->activateWindow();
+    area->setFocus();
     const vexa::test::Watchdog watchdog("random edits of the Formula text",
                                         std::chrono::seconds(200));
+    int compared = 0;
     for (int round = 0; round < rounds; ++round) {
         QString content;
         for (int parts = pick(1, 8); parts > 0; --parts)
@@ -962,6 +972,28 @@ void QwindowTest::randomEditsAreQtsOwnEditJudged() {
                 QTest::sendKeyEvent(QTest::Click, &own, Qt::Key_unknown, typed, {});
                 QTest::sendKeyEvent(QTest::Click, area, Qt::Key_unknown, typed, {});
             }
+        } else if (path == "drops") {
+            // Dropped on the same place of two text edits of the same size and font.
+            QTextCursor place(area->document());
+            place.setPosition(pick(0, area->document()->characterCount() - 1));
+            const QPoint at = area->cursorRect(place).center();
+            if (area->cursorForPosition(at).position() != own.cursorForPosition(at).position())
+                continue;
+            QMimeData data;
+            data.setText(piece());
+            if (!data.hasText())
+                continue;
+            what = QStringLiteral("drop of %1 chars at %2")
+                       .arg(data.text().size())
+                       .arg(area->cursorForPosition(at).position());
+            for (QPlainTextEdit* edit : {area, &own}) {
+                QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+                QApplication::sendEvent(edit->viewport(), &enter);
+                QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+                QApplication::sendEvent(edit->viewport(), &move);
+                QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+                QApplication::sendEvent(edit->viewport(), &drop);
+            }
         } else {
             const int from = pick(-2, length + 2);
             const int to = pick(-2, length + 2);
@@ -994,6 +1026,7 @@ void QwindowTest::randomEditsAreQtsOwnEditJudged() {
                 .arg(position)
                 .arg(prior.size())
                 .arg(what);
+        ++compared;
         QVERIFY2(laidOutWithinBounds(area, shows), qPrintable(state));
         if (!byDesign && laidOutWithinBounds(&own, qtShows)) {
             QVERIFY2(area->toPlainText() == own.toPlainText(),
@@ -1021,6 +1054,9 @@ void QwindowTest::randomEditsAreQtsOwnEditJudged() {
         }
         QVERIFY2(area->toPlainText() == start, qPrintable(state + ": an edit past a bound taken"));
     }
+    // Rounds that start past a bound, or whose drop place the two edits read apart, are skipped.
+    QVERIFY2(compared > rounds * 3 / 4,
+             qPrintable(QStringLiteral("%1 of %2 rounds compared").arg(compared).arg(rounds)));
 }
 
 void QwindowTest::everyWordKeyFollowsOneWordRule_data() {
