@@ -36,7 +36,7 @@ bool ReliabilityField::event(QEvent* event) {
     case QEvent::Drop:
     case QEvent::MouseButtonRelease:
     case QEvent::ContextMenu:
-        remember();
+        rememberSelection();
         break;
     default:
         break;
@@ -44,7 +44,7 @@ bool ReliabilityField::event(QEvent* event) {
     return JudgedDrops::event(event);
 }
 
-void ReliabilityField::remember() {
+void ReliabilityField::rememberSelection() {
     const int cursor = cursorPosition();
     input_->select(hasSelectedText() ? selectionStart() : cursor,
                    hasSelectedText() ? selectionEnd() : cursor);

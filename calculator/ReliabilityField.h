@@ -41,7 +41,7 @@ private:
     // Pastes the clipboard's text, asking its owner once.
     void pasteFrom(QClipboard::Mode mode);
     void closeUndoStep();
-    void remember();
+    void rememberSelection();
     bool fitsWhole(const QInputMethodEvent* event) const;
 
     ReliabilityInput* const input_;

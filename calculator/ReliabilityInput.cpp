@@ -112,6 +112,8 @@ QValidator::State ReliabilityInput::validate(QString& input, int& pos) const {
 
 ReliabilityInput::Outcome ReliabilityInput::outcomeOf(QString& input, int& pos) const {
     Entry entry = entry_;
+    if (input.size() > MaxText) // read no further: judge() refuses it unread
+        return {Verdict::Refused, entry};
     // Asked about what the field shows, or about the text a verdict has rewritten an edit into
     // (Qt asks again before it shows that), the answer is the one already given.
     if (input == shown_ || input == answered_)

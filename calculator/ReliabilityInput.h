@@ -23,10 +23,10 @@ namespace vexa {
 // and judges it against the text the field shows. Digits arrive before the point that tells they
 // were an integer part: the mask puts digits typed alone after its point (86 is .86), so typed
 // 1.5 would read as .15. The digits and points entered one edit after another are therefore one
-// number: when it turns out to have an integer part other than zero, the field goes back to what
-// it held before the number was begun, and the rest of that number is refused too, until the
-// user starts again (a point into the empty field, or whatever else the field is told by
-// startAgain()).
+// number: when it turns out to be refused (most often for an integer part other than zero), the
+// field goes back to what it held before the number was begun, and the rest of that number is
+// refused too, until the user starts again (a point into the empty field, or whatever else the
+// field is told by startAgain()). What the program sets is no part of a number.
 class ReliabilityInput : public QValidator {
     Q_OBJECT
 

@@ -75,22 +75,23 @@ constexpr Path EveryPath[] = {Path::Keys,
 
 // Enters text at the field's cursor the way `path` brings it.
 void enter(QLineEdit* field, Path path, const QString& text) {
-    const QList<uint> characters = text.toUcs4();
+    QList<char32_t> characters;
+    for (const uint c : text.toUcs4())
+        characters.append(c);
     switch (path) {
     case Path::Keys:
-        for (const uint c : characters) {
+        for (const char32_t c : characters) {
             if (c < 0x80)
                 QTest::keyClick(field, char(c));
             else
                 QTest::sendKeyEvent(QTest::Click, field, c < 0x10000 ? Qt::Key(c) : Qt::Key_unknown,
-                                    QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1),
-                                    Qt::NoModifier);
+                                    QString::fromUcs4(&c, 1), Qt::NoModifier);
         }
         return;
     case Path::InputMethodOneByOne:
-        for (const uint c : characters) {
+        for (const char32_t c : characters) {
             QInputMethodEvent commit;
-            commit.setCommitString(QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1));
+            commit.setCommitString(QString::fromUcs4(&c, 1));
             QApplication::sendEvent(field, &commit);
         }
         return;
