@@ -120,7 +120,7 @@ void ReliabilityField::keyPressEvent(QKeyEvent* event) {
         QLineEdit::keyPressEvent(event);
         return;
     }
-    // Shift+Insert pastes the selection where there is one, as in Qt's own field.
+    // Ctrl+Shift+Insert pastes the selection where there is one, as in Qt's own field.
     const bool selection = QGuiApplication::clipboard()->supportsSelection() &&
                            event->keyCombination() == (Qt::CTRL | Qt::SHIFT | Qt::Key_Insert);
     pasteFrom(selection ? QClipboard::Selection : QClipboard::Clipboard);
