@@ -26,6 +26,8 @@
 #include <algorithm>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 // The toolkit's pieces on their own, apart from the program's windows.
 class ToolkitTest : public QObject {
     Q_OBJECT
@@ -133,10 +135,10 @@ void ToolkitTest::messageKeepsNumbersWhole() {
     // The large font needs more than one line even on the widest screen of the runs.
     if (wraps)
         QVERIFY2(lines.size() > 1, qPrintable(lines.join(u'|')));
-    for (const QString& number : {u".0001"_qs, u".9999"_qs}) {
+    for (const QString& number : {u".0001"_s, u".9999"_s}) {
         QVERIFY2(std::any_of(lines.cbegin(), lines.cend(),
                              [&number](const QString& line) { return line.contains(number); }),
-                 qPrintable(number + u" split: "_qs + lines.join(u'|')));
+                 qPrintable(number + u" split: "_s + lines.join(u'|')));
     }
 }
 
