@@ -147,12 +147,15 @@ void ToolkitTest::menuBarArrowIsQtsOwnReadOnceWhenDrawn() {
     const vexa::toolkit::Style style(QStyleFactory::create(QStringLiteral("fusion")));
     const QIcon own = qts->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton);
     const QIcon arrow = style.standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton);
+    // Qt's own, from the files it names by size, which change between versions (6.8 added one):
+    // an arrow read from other files, or none, differs from it below.
+    QVERIFY(!own.availableSizes().isEmpty());
     // Every bar gets the same icon, and so what it has read.
     QCOMPARE(style.standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton).cacheKey(),
              arrow.cacheKey());
     QCOMPARE(arrow.availableSizes(), own.availableSizes());
     for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active}) {
-        for (const int size : {8, 12, 16, 24, 32, 48}) {
+        for (const int size : {8, 12, 16, 24, 32, 48, 64, 128, 160}) {
             const QString where = QStringLiteral("mode %1, %2 px").arg(mode).arg(size);
             QCOMPARE(arrow.actualSize({size, size}, mode), own.actualSize({size, size}, mode));
             for (const qreal ratio : {1.0, 2.0}) {
