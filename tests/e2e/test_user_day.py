@@ -22,8 +22,8 @@ sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import harness  # noqa: E402
-from harness import (centre, children, extents, find_all, find_one, has_state,  # noqa: E402
-                     role_named, text_of, wait_for)
+from harness import (centre, children, extents, find_all, find_one, has_role,  # noqa: E402
+                     has_state, role_named, text_of, wait_for)
 
 NOTICE = "©2024-2026 by Elena M. Varga. All rights reserved."
 MESSAGE_A = "Reliability for Test A must range from .0001 to .9999"
@@ -93,7 +93,7 @@ class VexaTestCase(unittest.TestCase):
 
     @staticmethod
     def content(window):
-        areas = [c for c in children(window) if c.getRoleName() == "filler"]
+        areas = [c for c in children(window) if has_role(c, "filler")]
         if len(areas) != 1:
             raise LookupError(f"expected one content area in {window.name!r}, found {len(areas)}")
         return areas[0]
@@ -165,7 +165,7 @@ class SplashTest(VexaTestCase):
         self.assertEqual(extents(content)[2:], (400, 350))
         notice = vexa.control(splash, "label", NOTICE)
         self.assertTrue(has_state(notice, "SHOWING"))
-        logo = find_one(content, lambda n: n.getRoleName() == "filler"
+        logo = find_one(content, lambda n: has_role(n, "filler")
                         and extents(n)[2:] == (262, 266), "logo canvas")
         # A canvas without its picture shows the white window behind it: one colour.
         self.assertGreater(DESKTOP.distinct_colours(extents(logo)), 50)
@@ -281,11 +281,11 @@ class CalculationTest(VexaTestCase):
                 for name in (FIELD_A, FIELD_B, RESULT):
                     caption = self.vexa.control(self.vexa.window(CALCULATOR), "label", name)
                     self.assertTrue(has_state(caption, "SHOWING"))
-                    self.assertEqual([(target.getRoleName(), target.name) for target
-                                      in harness.label_targets(caption)], [("text", name)])
-                    self.assertEqual([(source.getRoleName(), source.name) for source
+                    self.assertEqual([(has_role(target, "text"), target.name) for target
+                                      in harness.label_targets(caption)], [(True, name)])
+                    self.assertEqual([(has_role(source, "label"), source.name) for source
                                       in harness.related(self.field(name), "LABELLED_BY")],
-                                     [("label", name)])
+                                     [(True, name)])
 
                 self.click_button(CALCULATOR, "Clear")
                 wait_for(lambda: not has_state(self.field(RESULT), "SHOWING"),
@@ -466,7 +466,7 @@ class WindowsTest(VexaTestCase):
             DESKTOP.release()
         formula = self.vexa.wait_shown(FORMULA)
         self.assertEqual(len(self.frames_titled(FORMULA)), 1)
-        self.assertTrue(find_all(formula, lambda n: n.getRoleName() == "text"
+        self.assertTrue(find_all(formula, lambda n: has_role(n, "text")
                                  and ".587" in text_of(n)))
 
         # Back to the calculator, then "?" again: the same window comes forward.
@@ -567,7 +567,7 @@ class PasteTest(VexaTestCase):
     """Whatever another program leaves to paste, Vexa neither crashes nor hangs on it."""
 
     def formula_text(self):
-        return find_one(self.vexa.window(FORMULA), lambda n: n.getRoleName() == "text",
+        return find_one(self.vexa.window(FORMULA), lambda n: has_role(n, "text"),
                         "the formula text")
 
     def open_formula_text(self):
