@@ -718,10 +718,9 @@ class ScreenReaderTest(VexaTestCase):
 
     @classmethod
     def setUpClass(cls):
-        try:
-            cls.reader = harness.ScreenReader(DESKTOP)
-        except harness.ScreenReaderUnavailable as error:
-            raise unittest.SkipTest(f"Orca cannot start here: {error}") from None
+        # Orca comes with the tests' packages: where it cannot start, these tests fail, as
+        # nothing else hears what a user who cannot see the screen hears.
+        cls.reader = harness.ScreenReader(DESKTOP)
 
     @classmethod
     def tearDownClass(cls):
@@ -729,6 +728,12 @@ class ScreenReaderTest(VexaTestCase):
 
     def start(self, locale=None):
         return super().start(locale, self.reader.program_env)
+
+    @staticmethod
+    def names(line, name):
+        """Whether Orca's line names the text field: Orca 43 says its name and role ("... text."),
+        Orca 48 at times its name alone. The name is what tells a listener where they are."""
+        return line.rstrip(".") in (name, name + " text")
 
     def said(self, expected, since, what):
         """Waits for a line with `expected` said after `since`; fails with what was said."""
@@ -742,7 +747,7 @@ class ScreenReaderTest(VexaTestCase):
         is; returns the program and the mark before it started."""
         said = self.reader.mark()
         self.start_calculator(press_splash=False)
-        self.said("Reliability of Test A text", said, "the calculator with the focus in A")
+        self.said(FIELD_A, said, "the calculator with the focus in A")
         return self.vexa, said
 
     def press_heard(self, key, expected, what):
@@ -758,7 +763,7 @@ class ScreenReaderTest(VexaTestCase):
         on at once beside the reader on a machine under load, B was once found out of range
         (one run in five; the cause is not found)."""
         DESKTOP.type(a)
-        self.press_heard("Tab", "Reliability of Test B text", "B reached")
+        self.press_heard("Tab", FIELD_B, "B reached")
         DESKTOP.type(b)
 
     def test_a_session_as_heard(self):
@@ -784,7 +789,7 @@ class ScreenReaderTest(VexaTestCase):
         # once this is said, no third saying of the result is on its way.
         DESKTOP.key("F1")
         vexa.wait_shown(FORMULA)
-        self.said("Explanation of the formula text", said, "the Formula text by its name")
+        self.said("Explanation of the formula", said, "the Formula text by its name")
         self.assertEqual(sum("Maximum Validity .587" in line
                              for line in self.reader.said_since(said)), 2,
                          self.reader.said_since(said))
@@ -827,7 +832,7 @@ class ScreenReaderTest(VexaTestCase):
         said = self.reader.mark()
         self.click_button(CALCULATOR, "Clear")
         wait_for(lambda: not has_state(self.field(RESULT), "SHOWING"), "the result hidden")
-        self.said("Reliability of Test A text", said, "A named after Clear")
+        self.said(FIELD_A, said, "A named after Clear")
         lines = self.review_lines(2)
         # The empty fields read as their names.
         self.assertTrue(lines[0].startswith(FIELD_A) and lines[1].startswith(FIELD_B), lines)
@@ -836,10 +841,10 @@ class ScreenReaderTest(VexaTestCase):
         # Back into a filled field: its name, then its value, once. As a listener does, only
         # once B has been heard.
         DESKTOP.type(".86")
-        self.press_heard("Tab", "Reliability of Test B text", "B reached")
+        self.press_heard("Tab", FIELD_B, "B reached")
         said = self.press_heard("shift+Tab", ".86 selected.", "A's value after its name")
         lines = self.reader.said_since(said)
-        named = lines.index("Reliability of Test A text.")
+        named = next(i for i, line in enumerate(lines) if self.names(line, FIELD_A))
         self.assertEqual([line for line in lines if ".86" in line], [".86 selected."], lines)
         self.assertGreater(lines.index(".86 selected."), named, lines)
 
@@ -868,7 +873,7 @@ class ScreenReaderTest(VexaTestCase):
         said = self.reader.mark()
         DESKTOP.key("F1")
         vexa.wait_shown(FORMULA)
-        self.said("Explanation of the formula text", said, "the Formula text by its name")
+        self.said("Explanation of the formula", said, "the Formula text by its name")
         DESKTOP.key("ctrl+End")
         said = self.reader.mark()
         # As a person types it: Ctrl held until the move is heard, so that Orca, which learns of
@@ -903,7 +908,7 @@ class ScreenReaderTest(VexaTestCase):
         self.wait_text(FIELD_A, ".86")
 
         # The first Tab into the empty B names it, although it has never had the focus.
-        self.press_heard("Tab", "Reliability of Test B text", "B named on its first focus")
+        self.press_heard("Tab", FIELD_B, "B named on its first focus")
 
         # Back in A, the whole number is read, not one character short.
         said = self.press_heard("shift+Tab", ".86 selected.", "A's number read whole")
@@ -933,13 +938,13 @@ class ScreenReaderTest(VexaTestCase):
         # Clear with the focus in B: Orca says where the focus went.
         said = self.reader.mark()
         self.click_button(CALCULATOR, "Clear")
-        self.said("Reliability of Test A text", said, "A named after Clear")
+        self.said(FIELD_A, said, "A named after Clear")
 
         # The Formula text, from its end a word back.
         said = self.reader.mark()
         DESKTOP.key("F1")
         formula = vexa.wait_shown(FORMULA)
-        self.said("Explanation of the formula text", said, "the Formula text by its name")
+        self.said("Explanation of the formula", said, "the Formula text by its name")
         DESKTOP.key("ctrl+End")
         DESKTOP.key("ctrl+Left")
         text = find_one(formula, role_named("text", "Explanation of the formula"), "Formula text")
