@@ -1261,10 +1261,15 @@ class EndingTest(VexaTestCase):
             self.vexa.wait_shown(FORMULA)
 
         def splash():
-            self.start()
-            self.vexa.wait_shown(SPLASH)
-            if self.vexa.elapsed() > 3.0:
-                self.skipTest("the splash came up too late to press a key before its timer")
+            # The key must reach the splash before its timer: a start whose splash came up too
+            # late for that, on a loaded machine, is made again, and three such fail.
+            for _ in range(3):
+                self.start()
+                self.vexa.wait_shown(SPLASH)
+                if self.vexa.elapsed() <= 3.0:
+                    return
+                self.vexa.close()
+            self.fail("the splash came up too late to press a key before its timer, three times")
 
         for name, reach in (("splash", splash), ("About", about),
                             ("calculator", self.start_calculator), ("Formula", formula)):
