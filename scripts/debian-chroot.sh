@@ -42,6 +42,10 @@ make_base() {
 }
 [[ -e $marker ]] || step "Debian $release: debootstrap" make_base
 dir=$(cd "$dir" && pwd -P)
+if findmnt --list --noheadings --output TARGET | grep -q "^$dir\(/\|$\)"; then
+  echo "debian-chroot.sh: $dir is in use (mounts in it): another run, or one that was killed" >&2
+  exit 2
+fi
 
 # The processes still running inside, by the root they see; then the mounts, innermost first.
 # /dev and /sys are slaves of the host's, so taking them down here leaves the host's in place.
