@@ -153,12 +153,24 @@ void ToolkitTest::menuBarArrowIsQtsOwnReadOnceWhenDrawn() {
     // Every bar gets the same icon, and so what it has read.
     QCOMPARE(style.standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton).cacheKey(),
              arrow.cacheKey());
-    QCOMPARE(arrow.availableSizes(), own.availableSizes());
+    // The same files: Qt 6.8 gives each the square its name says (8 by 8 for a picture of 8 by
+    // 5), 6.4 the picture's size; the widths are the same.
+    const auto widths = [](const QList<QSize>& sizes) {
+        QList<int> found;
+        for (const QSize& size : sizes)
+            found << size.width();
+        return found;
+    };
+    QCOMPARE(widths(arrow.availableSizes()), widths(own.availableSizes()));
+    // Scaled, Qt 6.8's own icon chooses a file by its declared square until it has read it and
+    // by its picture after, so what it draws at 2x depends on what was drawn before.
+    const QList<qreal> ratios =
+        QT_VERSION >= QT_VERSION_CHECK(6, 8, 0) ? QList<qreal>{1.0} : QList<qreal>{1.0, 2.0};
     for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active}) {
         for (const int size : {8, 12, 16, 24, 32, 48, 64, 128, 160}) {
             const QString where = QStringLiteral("mode %1, %2 px").arg(mode).arg(size);
             QCOMPARE(arrow.actualSize({size, size}, mode), own.actualSize({size, size}, mode));
-            for (const qreal ratio : {1.0, 2.0}) {
+            for (const qreal ratio : ratios) {
                 const QImage drawn = arrow.pixmap({size, size}, ratio, mode).toImage();
                 QVERIFY2(drawn == own.pixmap({size, size}, ratio, mode).toImage(),
                          qPrintable(where + QStringLiteral(" at %1x").arg(ratio)));
