@@ -42,6 +42,15 @@ wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window 
 openbox >/dev/null 2>&1 &
 started+=($!)
 wait_for "window manager" wm_ready
+# On a fresh machine's first start openbox announced itself before it mapped windows: the splash
+# it was asked to map then was never shown (seen on a debootstrap of Debian 12). A window of
+# its own shown first proves it maps them.
+xmessage -title vexa-window-manager-probe probe >/dev/null 2>&1 &
+probe=$!
+started+=("$probe")
+probe_shown() { xdotool search --onlyvisible --name vexa-window-manager-probe >/dev/null 2>&1; }
+wait_for "window mapped by the window manager" probe_shown
+kill "$probe"
 
 "$program" &
 pid=$!
