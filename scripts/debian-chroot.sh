@@ -9,7 +9,8 @@
 #   e.g. scripts/debian-chroot.sh trixie /var/tmp/trixie scripts/test.sh
 set -euo pipefail
 (($# >= 3)) || { sed -n '2,9s/^# //p' "$0" >&2; exit 2; }
-release=$1 dir=$2
+# DIR as the caller named it, before the script moves to the tree's top.
+release=$1 dir=$(realpath -m "$2")
 shift 2
 [[ $(id -u) -eq 0 ]] || { echo "debian-chroot.sh: needs root (debootstrap, chroot, mount)" >&2; exit 2; }
 cd "$(dirname "$0")/.."
@@ -41,7 +42,6 @@ make_base() {
   echo "$release" >"$marker"
 }
 [[ -e $marker ]] || step "Debian $release: debootstrap" make_base
-dir=$(cd "$dir" && pwd -P)
 if findmnt --list --noheadings --output TARGET | grep -q "^$dir\(/\|$\)"; then
   echo "debian-chroot.sh: $dir is in use (mounts in it): another run, or one that was killed" >&2
   exit 2
