@@ -89,7 +89,11 @@ void Vexa::showCalculator() {
 
 vexa::Qwindow* Vexa::Qwindow() {
     return singleInstance(
-        qwindow_, [](vexa::Qwindow*) {}, NewWindow::Shown);
+        qwindow_,
+        [](vexa::Qwindow*) {
+            // Nothing of the Formula window is wired to the other windows.
+        },
+        NewWindow::Shown);
 }
 
 void Vexa::destroyWindows() {

@@ -13,7 +13,8 @@ Writes, relative to this folder:
   icons/Vexa.icns                                macOS icon, 32 to 1024 px
 
 Needs Debian's python3-pil and fonts-inter. The outputs are committed: the build never runs
-this. Usage: resources/make-artwork.py [output folder]
+this; after redrawing them with another fonts-inter, set FONT_PACKAGE_VERSION to its version.
+Usage: resources/make-artwork.py [output folder]
 """
 
 import io
@@ -25,6 +26,9 @@ from PIL import Image, ImageChops, ImageDraw, ImageFont
 
 APP_ID = "org.vexacalc.Vexa"
 FONT = "/usr/share/fonts/opentype/inter/InterDisplay-Bold.otf"
+# The version of Debian's fonts-inter (Debian 12's) that drew the committed pictures: another
+# version's glyphs differ a little, which the check tells apart from a change of the drawing.
+FONT_PACKAGE_VERSION = "4.0~beta7+ds-1"
 
 BLUE = (30, 76, 143)
 TEAL = (34, 176, 160)

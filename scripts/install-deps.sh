@@ -36,6 +36,8 @@ group_windows=(
   wine64 fonts-wine fonts-dejavu-core tesseract-ocr python3-pefile util-linux clang-format shellcheck
   nsis strip-nondeterminism liblnk-utils diffoscope-minimal
 )
+# A fresh Debian of another release to run in (scripts/debian-chroot.sh).
+group_chroot=(debootstrap debian-archive-keyring mount)
 # The benchmarks.
 group_bench=(libbenchmark-dev hyperfine time libxcb-damage0-dev)
 

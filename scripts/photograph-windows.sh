@@ -42,6 +42,21 @@ wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window 
 openbox >/dev/null 2>&1 &
 started+=($!)
 wait_for "window manager" wm_ready
+# On the first start of a fresh debootstrap of Debian 12, openbox, its supporting-window property
+# set, never mapped the first window it was asked to (the cause is not found): the splash stayed
+# unmapped for its 2 + 4 s and the calculator came alone. A window of its own shown first, asked
+# for again every 3 s, proves that it maps windows before the program starts.
+probe_shown() { xdotool search --onlyvisible --name vexa-window-manager-probe >/dev/null 2>&1; }
+deadline=$((SECONDS + timeout))
+until probe_shown; do
+  ((SECONDS < deadline)) || fail "no window mapped by the window manager after $timeout s"
+  [[ -z ${probe:-} ]] || { kill "$probe" 2>/dev/null; wait "$probe" 2>/dev/null || true; }
+  xmessage -title vexa-window-manager-probe probe >/dev/null 2>&1 &
+  probe=$!
+  started+=("$probe")
+  for _ in {1..30}; do probe_shown && break; sleep 0.1; done
+done
+kill "$probe"
 
 "$program" &
 pid=$!

@@ -578,8 +578,10 @@ void RandomSessionTest::checkInvariants() {
 
     // Still responsive: a posted event is delivered.
     bool delivered = false;
-    QMetaObject::invokeMethod(
-        qApp, [&delivered] { delivered = true; }, Qt::QueuedConnection);
+    const auto deliver = [&delivered] {
+        delivered = true;
+    };
+    QMetaObject::invokeMethod(qApp, deliver, Qt::QueuedConnection);
     QTRY_VERIFY_WITH_TIMEOUT(delivered, 5000);
 }
 

@@ -26,6 +26,8 @@
 #include <algorithm>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 // The toolkit's pieces on their own, apart from the program's windows.
 class ToolkitTest : public QObject {
     Q_OBJECT
@@ -133,10 +135,10 @@ void ToolkitTest::messageKeepsNumbersWhole() {
     // The large font needs more than one line even on the widest screen of the runs.
     if (wraps)
         QVERIFY2(lines.size() > 1, qPrintable(lines.join(u'|')));
-    for (const QString& number : {u".0001"_qs, u".9999"_qs}) {
+    for (const QString& number : {u".0001"_s, u".9999"_s}) {
         QVERIFY2(std::any_of(lines.cbegin(), lines.cend(),
                              [&number](const QString& line) { return line.contains(number); }),
-                 qPrintable(number + u" split: "_qs + lines.join(u'|')));
+                 qPrintable(number + u" split: "_s + lines.join(u'|')));
     }
 }
 
@@ -145,15 +147,30 @@ void ToolkitTest::menuBarArrowIsQtsOwnReadOnceWhenDrawn() {
     const vexa::toolkit::Style style(QStyleFactory::create(QStringLiteral("fusion")));
     const QIcon own = qts->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton);
     const QIcon arrow = style.standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton);
+    // Qt's own, from the files it names by size, which change between versions (6.8 added one):
+    // an arrow read from other files, or none, differs from it below.
+    QVERIFY(!own.availableSizes().isEmpty());
     // Every bar gets the same icon, and so what it has read.
     QCOMPARE(style.standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton).cacheKey(),
              arrow.cacheKey());
-    QCOMPARE(arrow.availableSizes(), own.availableSizes());
+    // The same files: Qt 6.8 gives each the square its name says (8 by 8 for a picture of 8 by
+    // 5), 6.4 the picture's size; the widths are the same.
+    const auto widths = [](const QList<QSize>& sizes) {
+        QList<int> found;
+        for (const QSize& size : sizes)
+            found << size.width();
+        return found;
+    };
+    QCOMPARE(widths(arrow.availableSizes()), widths(own.availableSizes()));
+    // Scaled, Qt 6.8's own icon chooses a file by its declared square until it has read it and
+    // by its picture after, so what it draws at 2x depends on what was drawn before.
+    const QList<qreal> ratios =
+        QT_VERSION >= QT_VERSION_CHECK(6, 8, 0) ? QList<qreal>{1.0} : QList<qreal>{1.0, 2.0};
     for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active}) {
-        for (const int size : {8, 12, 16, 24, 32, 48}) {
+        for (const int size : {8, 12, 16, 24, 32, 48, 64, 128, 160}) {
             const QString where = QStringLiteral("mode %1, %2 px").arg(mode).arg(size);
             QCOMPARE(arrow.actualSize({size, size}, mode), own.actualSize({size, size}, mode));
-            for (const qreal ratio : {1.0, 2.0}) {
+            for (const qreal ratio : ratios) {
                 const QImage drawn = arrow.pixmap({size, size}, ratio, mode).toImage();
                 QVERIFY2(drawn == own.pixmap({size, size}, ratio, mode).toImage(),
                          qPrintable(where + QStringLiteral(" at %1x").arg(ratio)));

@@ -2,19 +2,22 @@
 
 #include "toolkit/PictureLookup.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QIconEngine>
 #include <QImageReader>
+#include <QMap>
 #include <QStyleOption>
 
 namespace vexa::toolkit {
 namespace {
 
-// An icon of PNG files that are read the first time it is drawn or measured. Copies of the icon
-// share the engine, and so what it has read.
+// An icon of the PNG files of one folder whose names are a prefix and a size in pixels, read the
+// first time it is drawn or measured. Copies of the icon share the engine, and so what it has read.
 class PngFilesIcon : public QIconEngine {
 public:
-    explicit PngFilesIcon(QStringList files) : files_(std::move(files)) {}
+    PngFilesIcon(QString folder, QString prefix)
+        : folder_(std::move(folder)), prefix_(std::move(prefix)) {}
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
                QIcon::State state) override {
@@ -33,13 +36,13 @@ public:
     QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
         return icon().availableSizes(mode, state);
     }
-    QIconEngine* clone() const override { return new PngFilesIcon(files_); }
+    QIconEngine* clone() const override { return new PngFilesIcon(folder_, prefix_); }
 
 private:
     const QIcon& icon() {
         if (!read_) {
             read_ = true;
-            for (const QString& file : std::as_const(files_)) {
+            for (const QString& file : files()) {
                 QImageReader reader(file);
                 readAsNamed(reader);
                 if (const QImage image = reader.read(); !image.isNull())
@@ -49,7 +52,25 @@ private:
         return icon_;
     }
 
-    QStringList files_;
+    // Smallest first, as Qt adds them: the sizes differ between Qt versions (6.8 added 128 px).
+    QStringList files() const {
+        QMap<int, QString> bySize;
+        const QString suffix = QStringLiteral(".png");
+        const QDir folder(folder_);
+        for (const QString& name : folder.entryList({prefix_ + u'*' + suffix}, QDir::Files)) {
+            bool number = false;
+            const int size =
+                QStringView(name)
+                    .sliced(prefix_.size(), name.size() - prefix_.size() - suffix.size())
+                    .toInt(&number);
+            if (number)
+                bySize.insert(size, folder.filePath(name));
+        }
+        return bySize.values();
+    }
+
+    QString folder_;
+    QString prefix_;
     bool read_ = false;
     QIcon icon_;
 };
@@ -58,12 +79,10 @@ private:
 
 Style::Style(QStyle* base)
     : QProxyStyle(base),
-      // The files and sizes of Qt's common style, which Fusion and Windows draw the arrow from.
-      menuBarArrow_(new PngFilesIcon({
-          QStringLiteral(":/qt-project.org/styles/commonstyle/images/toolbar-ext-h-8.png"),
-          QStringLiteral(":/qt-project.org/styles/commonstyle/images/toolbar-ext-h-16.png"),
-          QStringLiteral(":/qt-project.org/styles/commonstyle/images/toolbar-ext-h-32.png"),
-      })) {}
+      // Qt's common style, which Fusion and Windows draw the arrow from, names its files by size
+      // (toolbar-ext-h-16.png); the right-to-left ones have "rtl" before the size.
+      menuBarArrow_(new PngFilesIcon(QStringLiteral(":/qt-project.org/styles/commonstyle/images"),
+                                     QStringLiteral("toolbar-ext-h-"))) {}
 
 QIcon Style::standardIcon(StandardPixmap icon, const QStyleOption* option,
                           const QWidget* widget) const {

@@ -6,7 +6,7 @@
 namespace vexa::toolkit {
 
 // The application's style: the desktop's own, except for the arrow of a menu bar too narrow for
-// its menus. Qt reads the arrow's three PNG files for every bar as the bar is made, without
+// its menus. Qt reads the arrow's PNG files for every bar as the bar is made, without
 // naming their format, so the first frame of every window waited for each image plugin
 // installed to be loaded and asked. Here every bar shares one arrow, read once, with its format
 // named, the first time a bar draws it.

@@ -392,7 +392,7 @@ def find_all(root, predicate, skip_menus=True):
             continue
         if predicate(node):
             found.append(node)
-        if skip_menus and node.getRoleName() == "menu bar":
+        if skip_menus and has_role(node, "menu bar"):
             continue
         stack.extend(reversed(children(node)))
     return found
@@ -405,8 +405,15 @@ def find_one(root, predicate, what, skip_menus=True):
     return found[0]
 
 
+def has_role(accessible, role):
+    """Whether accessible has the role of that name in pyatspi's constants ("push button" is
+    ROLE_PUSH_BUTTON), compared by number: the names the AT-SPI library gives differ between
+    its versions (Debian 13's calls a push button "button")."""
+    return accessible.getRole() == getattr(_pyatspi(), "ROLE_" + role.upper().replace(" ", "_"))
+
+
 def role_named(role, name=None):
-    return lambda node: node.getRoleName() == role and (name is None or node.name == name)
+    return lambda node: has_role(node, role) and (name is None or node.name == name)
 
 
 def related(accessible, relation):
@@ -494,7 +501,7 @@ class Vexa:
         """The top-level windows of the roles given, by default frames and dialogs (the About
         window); a message box is an "alert"."""
         roles = roles or WINDOW_ROLES
-        return [w for w in children(self.application()) if w.getRoleName() in roles]
+        return [w for w in children(self.application()) if any(has_role(w, r) for r in roles)]
 
     def window(self, title):
         matching = [w for w in self.windows() if w.name == title]

@@ -22,8 +22,8 @@ sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import harness  # noqa: E402
-from harness import (centre, children, extents, find_all, find_one, has_state,  # noqa: E402
-                     role_named, text_of, wait_for)
+from harness import (centre, children, extents, find_all, find_one, has_role,  # noqa: E402
+                     has_state, role_named, text_of, wait_for)
 
 NOTICE = "©2024-2026 by Elena M. Varga. All rights reserved."
 MESSAGE_A = "Reliability for Test A must range from .0001 to .9999"
@@ -93,7 +93,7 @@ class VexaTestCase(unittest.TestCase):
 
     @staticmethod
     def content(window):
-        areas = [c for c in children(window) if c.getRoleName() == "filler"]
+        areas = [c for c in children(window) if has_role(c, "filler")]
         if len(areas) != 1:
             raise LookupError(f"expected one content area in {window.name!r}, found {len(areas)}")
         return areas[0]
@@ -165,7 +165,7 @@ class SplashTest(VexaTestCase):
         self.assertEqual(extents(content)[2:], (400, 350))
         notice = vexa.control(splash, "label", NOTICE)
         self.assertTrue(has_state(notice, "SHOWING"))
-        logo = find_one(content, lambda n: n.getRoleName() == "filler"
+        logo = find_one(content, lambda n: has_role(n, "filler")
                         and extents(n)[2:] == (262, 266), "logo canvas")
         # A canvas without its picture shows the white window behind it: one colour.
         self.assertGreater(DESKTOP.distinct_colours(extents(logo)), 50)
@@ -281,11 +281,11 @@ class CalculationTest(VexaTestCase):
                 for name in (FIELD_A, FIELD_B, RESULT):
                     caption = self.vexa.control(self.vexa.window(CALCULATOR), "label", name)
                     self.assertTrue(has_state(caption, "SHOWING"))
-                    self.assertEqual([(target.getRoleName(), target.name) for target
-                                      in harness.label_targets(caption)], [("text", name)])
-                    self.assertEqual([(source.getRoleName(), source.name) for source
+                    self.assertEqual([(has_role(target, "text"), target.name) for target
+                                      in harness.label_targets(caption)], [(True, name)])
+                    self.assertEqual([(has_role(source, "label"), source.name) for source
                                       in harness.related(self.field(name), "LABELLED_BY")],
-                                     [("label", name)])
+                                     [(True, name)])
 
                 self.click_button(CALCULATOR, "Clear")
                 wait_for(lambda: not has_state(self.field(RESULT), "SHOWING"),
@@ -466,7 +466,7 @@ class WindowsTest(VexaTestCase):
             DESKTOP.release()
         formula = self.vexa.wait_shown(FORMULA)
         self.assertEqual(len(self.frames_titled(FORMULA)), 1)
-        self.assertTrue(find_all(formula, lambda n: n.getRoleName() == "text"
+        self.assertTrue(find_all(formula, lambda n: has_role(n, "text")
                                  and ".587" in text_of(n)))
 
         # Back to the calculator, then "?" again: the same window comes forward.
@@ -567,7 +567,7 @@ class PasteTest(VexaTestCase):
     """Whatever another program leaves to paste, Vexa neither crashes nor hangs on it."""
 
     def formula_text(self):
-        return find_one(self.vexa.window(FORMULA), lambda n: n.getRoleName() == "text",
+        return find_one(self.vexa.window(FORMULA), lambda n: has_role(n, "text"),
                         "the formula text")
 
     def open_formula_text(self):
@@ -718,10 +718,9 @@ class ScreenReaderTest(VexaTestCase):
 
     @classmethod
     def setUpClass(cls):
-        try:
-            cls.reader = harness.ScreenReader(DESKTOP)
-        except harness.ScreenReaderUnavailable as error:
-            raise unittest.SkipTest(f"Orca cannot start here: {error}") from None
+        # Orca comes with the tests' packages: where it cannot start, these tests fail, as
+        # nothing else hears what a user who cannot see the screen hears.
+        cls.reader = harness.ScreenReader(DESKTOP)
 
     @classmethod
     def tearDownClass(cls):
@@ -729,6 +728,12 @@ class ScreenReaderTest(VexaTestCase):
 
     def start(self, locale=None):
         return super().start(locale, self.reader.program_env)
+
+    @staticmethod
+    def names(line, name):
+        """Whether Orca's line names the text field: Orca 43 says its name and role ("... text."),
+        Orca 48 at times its name alone. The name is what tells a listener where they are."""
+        return line.rstrip(".") in (name, name + " text")
 
     def said(self, expected, since, what):
         """Waits for a line with `expected` said after `since`; fails with what was said."""
@@ -742,7 +747,7 @@ class ScreenReaderTest(VexaTestCase):
         is; returns the program and the mark before it started."""
         said = self.reader.mark()
         self.start_calculator(press_splash=False)
-        self.said("Reliability of Test A text", said, "the calculator with the focus in A")
+        self.said(FIELD_A, said, "the calculator with the focus in A")
         return self.vexa, said
 
     def press_heard(self, key, expected, what):
@@ -758,7 +763,7 @@ class ScreenReaderTest(VexaTestCase):
         on at once beside the reader on a machine under load, B was once found out of range
         (one run in five; the cause is not found)."""
         DESKTOP.type(a)
-        self.press_heard("Tab", "Reliability of Test B text", "B reached")
+        self.press_heard("Tab", FIELD_B, "B reached")
         DESKTOP.type(b)
 
     def test_a_session_as_heard(self):
@@ -784,7 +789,7 @@ class ScreenReaderTest(VexaTestCase):
         # once this is said, no third saying of the result is on its way.
         DESKTOP.key("F1")
         vexa.wait_shown(FORMULA)
-        self.said("Explanation of the formula text", said, "the Formula text by its name")
+        self.said("Explanation of the formula", said, "the Formula text by its name")
         self.assertEqual(sum("Maximum Validity .587" in line
                              for line in self.reader.said_since(said)), 2,
                          self.reader.said_since(said))
@@ -827,7 +832,7 @@ class ScreenReaderTest(VexaTestCase):
         said = self.reader.mark()
         self.click_button(CALCULATOR, "Clear")
         wait_for(lambda: not has_state(self.field(RESULT), "SHOWING"), "the result hidden")
-        self.said("Reliability of Test A text", said, "A named after Clear")
+        self.said(FIELD_A, said, "A named after Clear")
         lines = self.review_lines(2)
         # The empty fields read as their names.
         self.assertTrue(lines[0].startswith(FIELD_A) and lines[1].startswith(FIELD_B), lines)
@@ -836,10 +841,10 @@ class ScreenReaderTest(VexaTestCase):
         # Back into a filled field: its name, then its value, once. As a listener does, only
         # once B has been heard.
         DESKTOP.type(".86")
-        self.press_heard("Tab", "Reliability of Test B text", "B reached")
+        self.press_heard("Tab", FIELD_B, "B reached")
         said = self.press_heard("shift+Tab", ".86 selected.", "A's value after its name")
         lines = self.reader.said_since(said)
-        named = lines.index("Reliability of Test A text.")
+        named = next(i for i, line in enumerate(lines) if self.names(line, FIELD_A))
         self.assertEqual([line for line in lines if ".86" in line], [".86 selected."], lines)
         self.assertGreater(lines.index(".86 selected."), named, lines)
 
@@ -868,7 +873,7 @@ class ScreenReaderTest(VexaTestCase):
         said = self.reader.mark()
         DESKTOP.key("F1")
         vexa.wait_shown(FORMULA)
-        self.said("Explanation of the formula text", said, "the Formula text by its name")
+        self.said("Explanation of the formula", said, "the Formula text by its name")
         DESKTOP.key("ctrl+End")
         said = self.reader.mark()
         # As a person types it: Ctrl held until the move is heard, so that Orca, which learns of
@@ -903,7 +908,7 @@ class ScreenReaderTest(VexaTestCase):
         self.wait_text(FIELD_A, ".86")
 
         # The first Tab into the empty B names it, although it has never had the focus.
-        self.press_heard("Tab", "Reliability of Test B text", "B named on its first focus")
+        self.press_heard("Tab", FIELD_B, "B named on its first focus")
 
         # Back in A, the whole number is read, not one character short.
         said = self.press_heard("shift+Tab", ".86 selected.", "A's number read whole")
@@ -933,13 +938,13 @@ class ScreenReaderTest(VexaTestCase):
         # Clear with the focus in B: Orca says where the focus went.
         said = self.reader.mark()
         self.click_button(CALCULATOR, "Clear")
-        self.said("Reliability of Test A text", said, "A named after Clear")
+        self.said(FIELD_A, said, "A named after Clear")
 
         # The Formula text, from its end a word back.
         said = self.reader.mark()
         DESKTOP.key("F1")
         formula = vexa.wait_shown(FORMULA)
-        self.said("Explanation of the formula text", said, "the Formula text by its name")
+        self.said("Explanation of the formula", said, "the Formula text by its name")
         DESKTOP.key("ctrl+End")
         DESKTOP.key("ctrl+Left")
         text = find_one(formula, role_named("text", "Explanation of the formula"), "Formula text")
@@ -1256,10 +1261,15 @@ class EndingTest(VexaTestCase):
             self.vexa.wait_shown(FORMULA)
 
         def splash():
-            self.start()
-            self.vexa.wait_shown(SPLASH)
-            if self.vexa.elapsed() > 3.0:
-                self.skipTest("the splash came up too late to press a key before its timer")
+            # The key must reach the splash before its timer: a start whose splash came up too
+            # late for that, on a loaded machine, is made again, and three such fail.
+            for _ in range(3):
+                self.start()
+                self.vexa.wait_shown(SPLASH)
+                if self.vexa.elapsed() <= 3.0:
+                    return
+                self.vexa.close()
+            self.fail("the splash came up too late to press a key before its timer, three times")
 
         for name, reach in (("splash", splash), ("About", about),
                             ("calculator", self.start_calculator), ("Formula", formula)):

@@ -12,7 +12,7 @@ protector, fortified functions (unless --no-fortify: Debug builds go without the
 they need), read-only relocations and immediate binding. Its control-flow line stays out:
 Debian 12's C start files carry no IBT/SHSTK marking, so no program linked with them can have
 it. That -fcf-protection reached the code is read from the code itself, by its endbr64
-landing pad at main.
+landing pad at main. Branch protection is asked for on AArch64 only, the one machine that has it.
 
 Usage: check_binary.py search-path EXECUTABLE SCRATCH_DIR [--none]
        check_binary.py hardening EXECUTABLE [--no-fortify]
@@ -80,6 +80,11 @@ def check_search_path(executable, scratch, none_expected):
 def check_hardening(executable, fortify):
     failures = []
     arguments = ["hardening-check", "--nocfprotection"] + ([] if fortify else ["--nofortify"])
+    # Branch protection (BTI and PAC) is AArch64's alone, yet Debian 13's hardening-check asks
+    # every program for it, on amd64 too; Debian 12's knows no such check nor the option.
+    if platform.machine() != "aarch64" and "--nobranchprotection" in subprocess.run(
+            ["hardening-check", "--help"], capture_output=True, text=True).stdout:
+        arguments.append("--nobranchprotection")
     report = subprocess.run(arguments + [str(executable)], capture_output=True, text=True)
     print(report.stdout + report.stderr, end="")
     if report.returncode != 0:
