@@ -1041,12 +1041,12 @@ void ControlWndTest::contextMenusJudgeTheirEdits_data() {
                                             << "&Paste" << true << "";
     QTest::newRow("A, pasting the longest text judged")
         << "AFld"
-        << "" << 0 << 0 << QString(vexa::ReliabilityInput::MaxText - 3, u' ') + ".86"
-        << "&Paste" << true << ".86";
+        << "" << 0 << 0 << (QString(vexa::ReliabilityInput::MaxText - 3, u' ') + ".86") << "&Paste"
+        << true << ".86";
     QTest::newRow("A, pasting past the longest text judged")
         << "AFld"
-        << "" << 0 << 0 << QString(vexa::ReliabilityInput::MaxText - 2, u' ') + ".86"
-        << "&Paste" << true << "";
+        << "" << 0 << 0 << (QString(vexa::ReliabilityInput::MaxText - 2, u' ') + ".86") << "&Paste"
+        << true << "";
     QTest::newRow("A, a file list alone") << "AFld"
                                           << "" << 0 << 0 << QString() << "&Paste" << false << "";
     QTest::newRow("Formula text, pasting prose") << "StaticText1"

@@ -757,8 +757,7 @@ void QwindowTest::preeditsAreJudgedWhereQtLaysThemOut_data() {
     QTest::newRow("a preedit at the cursor, the commit further on")
         << ys + " xx" << 100 << "z" << 1 << ws << none << ys + " xx" << QString();
     QTest::newRow("a preedit at the cursor, fitting there")
-        << ys + " xx" << 101 << "z" << 1 << "ww" << none << ys + " xzx"
-        << "ww";
+        << ys + " xx" << 101 << "z" << 1 << "ww" << none << (ys + " xzx") << "ww";
     // A Selection attribute moves the cursor, and the preedit with it, to another paragraph.
     QTest::newRow("a preedit moved into a paragraph it overfills")
         << "short\n" + xs << 2 << QString() << 0 << ws << 106 << "short\n" + xs << QString();
