@@ -73,6 +73,20 @@ QPlainTextEdit* focusedFormulaText() {
     return formula->StaticText1();
 }
 
+// The focused Formula text holding `content`, with the cursor at `position` and the anchor at
+// `anchor`.
+QPlainTextEdit* focusedFormulaTextHolding(const QString& content, int anchor, int position) {
+    QPlainTextEdit* text = focusedFormulaText();
+    if (!text)
+        return nullptr;
+    text->setPlainText(content);
+    QTextCursor cursor = text->textCursor();
+    cursor.setPosition(anchor);
+    cursor.setPosition(position, QTextCursor::KeepAnchor);
+    text->setTextCursor(cursor);
+    return text;
+}
+
 } // namespace
 
 void QwindowTest::cleanup() {
@@ -662,13 +676,8 @@ void QwindowTest::inputMethodEditsAreJudgedAsQtMakesThem() {
     QFETCH(QString, preedit);
     QFETCH(QString, after);
     QFETCH(QString, preeditShown);
-    QPlainTextEdit* text = focusedFormulaText();
+    QPlainTextEdit* text = focusedFormulaTextHolding(content, from, to);
     QVERIFY(text);
-    text->setPlainText(content);
-    QTextCursor cursor = text->textCursor();
-    cursor.setPosition(from);
-    cursor.setPosition(to, QTextCursor::KeepAnchor);
-    text->setTextCursor(cursor);
 
     const vexa::test::Watchdog watchdog("an input method's edit in the Formula text");
     QInputMethodEvent event(preedit, {});
@@ -774,12 +783,8 @@ void QwindowTest::preeditsAreJudgedWhereQtLaysThemOut() {
     QFETCH(int, selection);
     QFETCH(QString, after);
     QFETCH(QString, preeditShown);
-    QPlainTextEdit* text = focusedFormulaText();
+    QPlainTextEdit* text = focusedFormulaTextHolding(content, cursor, cursor);
     QVERIFY(text);
-    text->setPlainText(content);
-    QTextCursor place = text->textCursor();
-    place.setPosition(cursor);
-    text->setTextCursor(place);
 
     QList<QInputMethodEvent::Attribute> attributes;
     if (selection != std::numeric_limits<int>::min())
@@ -1094,12 +1099,8 @@ void QwindowTest::everyWordKeyFollowsOneWordRule() {
     QFETCH(int, anchor);
     QFETCH(int, position);
     QFETCH(QString, after);
-    QPlainTextEdit* area = focusedFormulaText();
+    QPlainTextEdit* area = focusedFormulaTextHolding(text, from, from);
     QVERIFY(area);
-    area->setPlainText(text);
-    QTextCursor cursor = area->textCursor();
-    cursor.setPosition(from);
-    area->setTextCursor(cursor);
 
     QTest::keySequence(area, key);
     QCOMPARE(area->toPlainText(), after);

@@ -78,9 +78,9 @@ def font_package_version():
 
 def draw_without_name(script, scratch):
     """The script's pictures with the name left out, to find where the name is drawn."""
-    spec = importlib.util.spec_from_file_location("make_artwork", script)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("make_artwork", script)
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     module.name_mask = lambda side, *_args, **_kwargs: Image.new("L", (side, side), 0)
     scratch.mkdir(parents=True)
     arguments, sys.argv = sys.argv, [str(script), str(scratch)]
