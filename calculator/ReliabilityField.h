@@ -15,7 +15,8 @@ namespace vexa {
 // its text whole and change: one it would refuse, cut or leave as it was is refused while it
 // hovers, so the drag's source, which deletes what it moved once a drop is accepted, loses
 // nothing.
-class ReliabilityField : public toolkit::JudgedDrops<QLineEdit> {
+class ReliabilityField : public toolkit::JudgedDrops<QLineEdit>,
+                         public toolkit::BoundsArrivingText {
     Q_OBJECT
 
 public:
@@ -25,6 +26,7 @@ public:
     // Empties the field as the program does: what is entered next is a number of its own, also
     // where a refused number had left the field empty already.
     void empty();
+    bool fitsArriving(const QString& text) const override { return input_->fits(text); }
 
 protected:
     bool event(QEvent* event) override;

@@ -1,5 +1,6 @@
 #include "toolkit/AccessibleText.h"
 
+#include "toolkit/IncomingText.h"
 #include "toolkit/TextArea.h"
 
 #include <QScrollBar>
@@ -287,6 +288,9 @@ void LineEditText::replaceText(int startOffset, int endOffset, const QString& te
 void LineEditText::edit(int start, int end, const QString& text) {
     QLineEdit* line = field();
     if (line->isReadOnly())
+        return;
+    if (const auto* bounded = dynamic_cast<const BoundsArrivingText*>(line);
+        bounded && !bounded->fitsArriving(text))
         return;
     const QString before = line->text();
     const int cursor = line->cursorPosition();

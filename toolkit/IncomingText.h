@@ -19,6 +19,17 @@ QString plainTextOf(const QMimeData* source);
 // Whether the data holds plain text, told from its formats alone.
 bool holdsText(const QMimeData* source);
 
+// A text control that refuses text too long to judge unread, whichever way it arrives: handed to
+// Qt's field, such a text was first copied character by character into its undo history.
+class BoundsArrivingText {
+public:
+    // False, and the refusal told, for a text too long to judge.
+    virtual bool fitsArriving(const QString& text) const = 0;
+
+protected:
+    ~BoundsArrivingText() = default;
+};
+
 // Drops on an editable text, judged by one rule while the drag hovers and when it drops: the
 // text the drag carries, inserted at that place, is taken whole.
 //
